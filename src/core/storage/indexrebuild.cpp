@@ -4,8 +4,9 @@
 // same start, every flight with exactly one live string record.
 //
 // Both passes are sequential reads of the whole file; flights are ordered by a radix sort of their
-// keys and string records are matched to flights by binary search, so the rebuild stays a small
-// multiple of the time it takes to read the two files.
+// keys (or taken in the order of an index file that fits them) and string records are matched to
+// flights in one merge, so the rebuild stays a small multiple of the time it takes to read the two
+// files.
 #include "dates/daynumber.h"
 #include "storage/blockreader.h"
 #include "storage/bytes.h"
@@ -14,6 +15,7 @@
 #include "storage/logbook.h"
 #include "storage/messages.h"
 #include "storage/savefile.h"
+#include "storage/textframer.h"
 
 #include <QFile>
 #include <QHash>
@@ -23,6 +25,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace velmarsk {
@@ -35,24 +38,49 @@ std::uint32_t keyOf(const char* slot) {
 }
 
 // Sorts values by the bits [from, to), 11 at a time; stable, so values pushed in slot or file order
-// keep that order among equal keys.
+// keep that order among equal keys. All digits are counted in one pass, and a digit that is the same
+// for every value costs no pass.
 void radixSort(std::vector<std::uint64_t>& values, int from, int to) {
     constexpr int kDigit = 11;
-    std::vector<std::uint64_t> buffer(values.size());
-    std::array<std::uint32_t, 1 << kDigit> count{};
-    for (int shift = from; shift < to; shift += kDigit) {
-        const std::uint64_t mask = (std::uint64_t(1) << std::min(kDigit, to - shift)) - 1;
-        count.fill(0);
-        for (std::uint64_t v : values) ++count[(v >> shift) & mask];
+    constexpr int kMaxDigits = 3;
+    const int digits = (to - from + kDigit - 1) / kDigit;
+    Q_ASSERT(digits <= kMaxDigits);
+    auto digitOf = [&](std::uint64_t v, int d) {
+        const int shift = from + d * kDigit;
+        return std::size_t((v >> shift) & ((std::uint64_t(1) << std::min(kDigit, to - shift)) - 1));
+    };
+    std::array<std::array<std::uint32_t, 1 << kDigit>, kMaxDigits> count{};
+    for (std::uint64_t v : values)
+        for (int d = 0; d < digits; ++d) ++count[std::size_t(d)][digitOf(v, d)];
+    std::vector<std::uint64_t> buffer;
+    for (int d = 0; d < digits; ++d) {
+        auto& c = count[std::size_t(d)];
+        if (std::find(c.begin(), c.end(), std::uint32_t(values.size())) != c.end()) continue;
         std::uint32_t sum = 0;
-        for (auto& c : count) {
-            const std::uint32_t n = c;
-            c = sum;
-            sum += n;
-        }
-        for (std::uint64_t v : values) buffer[count[(v >> shift) & mask]++] = v;
+        for (auto& n : c) sum += std::exchange(n, sum);
+        buffer.resize(values.size());
+        for (std::uint64_t v : values) buffer[c[digitOf(v, d)]++] = v;
         values.swap(buffer);
     }
+}
+
+// When the entries of an index file (in key order) name every occupied slot of slotKeys with its
+// key, occupied (key << 16 | slot, one per occupied slot) is put into their order: true.
+bool takeOrderOf(const std::vector<IndexEntry>& entries, const std::vector<std::uint32_t>& slotKeys,
+                 std::vector<std::uint64_t>& occupied) {
+    if (entries.size() != occupied.size()) return false;
+    std::uint32_t previous = 0;
+    for (const IndexEntry& e : entries) {
+        const std::uint32_t key = e.key();
+        // Ascending keys, each its slot's: the entries name as many distinct occupied slots as
+        // there are.
+        if (e.Date == 0 || key <= previous || e.RecNo >= slotKeys.size() || slotKeys[e.RecNo] != key)
+            return false;
+        previous = key;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        occupied[i] = (std::uint64_t(entries[i].key()) << 16) | entries[i].RecNo;
+    return true;
 }
 
 struct LiveText {
@@ -60,11 +88,47 @@ struct LiveText {
     std::int32_t offset;
 };
 
+// The live string records of Flug.str, read as their headers only, as (key << 32 | offset) in key
+// order, the records of one key in file order.
+struct TextScan {
+    std::vector<std::uint64_t> live;
+    bool read = true;  // false when a read failed
+    bool stopped = false;
+};
+
+// slotCount: the number of slots, which the progress counts on from.
+TextScan scanLiveTexts(QFile& file, qint64 size, qsizetype slotCount, Progress& progress) {
+    TextScan scan;
+    scan.live.reserve(std::size_t(slotCount + slotCount / 4));
+    TextFramer framer(file, size);
+    qint64 pos = 0;
+    StringRecord::Frame r;
+    for (qint64 count = 0; framer.next(&pos, &r); ++count) {
+        if (r.Date != 0)
+            scan.live.push_back((std::uint64_t((std::uint32_t(r.Date) << 16) | r.Atd) << 32) |
+                                std::uint64_t(pos));
+        if (count % kPollEvery == 0) {
+            progress.setValue(slotCount + std::min<qint64>(slotCount, count));
+            if (progress.cancelRequested()) {
+                scan.stopped = true;
+                return scan;
+            }
+        }
+    }
+    if (!framer.ok()) {
+        scan.read = false;
+        return scan;
+    }
+    // Stable: for one key the records stay in file order.
+    if (!std::is_sorted(scan.live.begin(), scan.live.end())) radixSort(scan.live, 32, 64);
+    return scan;
+}
+
 }  // namespace
 
-bool Logbook::restoreDamagedKeys(const FlightIndex& hint, const std::vector<std::uint32_t>& slotKeys,
+bool Logbook::restoreDamagedKeys(const std::vector<IndexEntry>& entries,
+                                 const std::vector<std::uint32_t>& slotKeys,
                                  const std::function<QByteArrayView()>& strings, QStringList* notes) {
-    const std::vector<IndexEntry> entries = hint.entries();
     struct Restore {
         std::uint16_t recNo;
         std::uint32_t was, key;
@@ -142,6 +206,20 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
     const qsizetype slotCount = std::min<qsizetype>(
         std::max<qint64>(0, m_data.size() - kFirstSlotPos) / kFlightRecordSize, FlightIndex::kMaxFlights);
     progress.setMaximum(std::max<qint64>(1, 2 * slotCount));
+
+    // The user's repair reads the index file as it was: where its entry and a flight's texts agree
+    // against the flight's slot, or slot and entry against the texts' key, those two win. When
+    // nothing needs mending, the new index is the file's content and is not written again.
+    FlightIndex hint;
+    std::vector<IndexEntry> hintEntries;
+    bool hinted = false;
+    QByteArray indexFile;
+    if (!atOpening && readWholeFile(filePath(kIndexFile), &indexFile) &&
+        hint.parse(indexFile) == FlightIndex::ParseResult::Ok) {
+        hinted = true;
+        hintEntries = hint.entries();
+    }
+
     std::vector<std::uint64_t> occupied;
     std::vector<std::uint32_t> slotKeys;
     // 0 when done, 1 when a read failed, 2 when cancelled.
@@ -161,10 +239,15 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
             }
             return !cancelled;
         });
-        return !read ? 1 : cancelled ? 2 : 0;
+        if (!read || cancelled) return !read ? 1 : 2;
+        // By key; slots were pushed in order. A logbook kept in order needs no sort at all, nor does
+        // one whose index file names every occupied slot with its key.
+        if (!std::is_sorted(occupied.begin(), occupied.end()) &&
+            !takeOrderOf(hintEntries, slotKeys, occupied))
+            radixSort(occupied, 16, 48);
+        return 0;
     };
     auto passed = [&](int outcome) { return outcome == 0 ? true : outcome == 1 ? unreadable() : cancel(); };
-    if (!passed(readSlots())) return false;
     // Both files are read front to back once, in blocks; the few places a mend looks at again are
     // read from mappings, which touch nothing until then.
     std::optional<FileView> slotFile, stringFile;
@@ -175,53 +258,26 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
     };
     if (!mapFiles()) return unreadable();
 
-    // The user's repair reads the index file as it was: where its entry and a flight's texts agree
-    // against the flight's slot, or slot and entry against the texts' key, those two win.
-    FlightIndex hint;
-    bool hinted = false;
+    if (!passed(readSlots())) return false;
+    // Second pass: the live string records of Flug.str, sorted by key and matched to the entries
+    // later in one merge. Read before anything is mended, so that a file that cannot be read leaves
+    // every file as it was.
+    const TextScan scan = scanLiveTexts(m_strings, stringFile->size(), slotCount, progress);
+    if (scan.stopped) return cancel();
+    if (!scan.read) return unreadable();
+    const std::vector<std::uint64_t>& live = scan.live;
     if (!atOpening) {
-        QByteArray content;
-        hinted = readWholeFile(filePath(kIndexFile), &content) &&
-                 hint.parse(content) == FlightIndex::ParseResult::Ok;
         if (hinted && restoreDamagedKeys(
-                          hint, slotKeys, [&] { return stringFile->bytes(); }, &notes)) {
+                          hintEntries, slotKeys, [&] { return stringFile->bytes(); }, &notes)) {
             if (!passed(readSlots())) return false;
             if (!mapFiles()) return unreadable();
         }
     }
 
-    // Second pass: the live string records of Flug.str, read as their headers only, as (key,
-    // offset); sorted by key later and matched to the entries in one merge. Read before anything is
-    // mended, so that a file that cannot be read leaves every file as it was.
     const FileView& slotView = *slotFile;
     const FileView& strings = *stringFile;
     const char* data = strings.data();
     const qsizetype size = strings.size();
-    std::vector<std::uint64_t> live;
-    live.reserve(occupied.size() + occupied.size() / 4);
-    {
-        BlockReader reader(m_strings, 0, size);
-        qint64 count = 0;
-        for (qint64 pos = 0; pos < size; ++count) {
-            QByteArrayView view = reader.from(pos, StringRecord::kHeaderSize);
-            if (view.isEmpty()) return unreadable();
-            StringRecord::Frame r = StringRecord::frame(view);
-            // A record that runs to the end of the block may go on behind it.
-            while (r.size == view.size() && !reader.reachesEnd(pos, view)) {
-                view = reader.from(pos, 2 * view.size());
-                if (view.isEmpty()) return unreadable();
-                r = StringRecord::frame(view);
-            }
-            if (r.Date != 0)
-                live.push_back((std::uint64_t((std::uint32_t(r.Date) << 16) | r.Atd) << 32) |
-                               std::uint64_t(pos));
-            pos += std::max<qsizetype>(r.size, 1);
-            if (count % kPollEvery == 0) {
-                progress.setValue(slotCount + std::min<qint64>(slotCount, count));
-                if (progress.cancelRequested()) return cancel();
-            }
-        }
-    }
 
     // Read from the mapping; a repair works on a copy, written back slot by slot.
     QByteArray slotData;
@@ -232,15 +288,22 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
         if (slotData.isEmpty()) slotData = slotView.bytes().toByteArray();
         return slotData.data() + s * kFlightRecordSize;
     };
-    // By key; slots were pushed in order. A logbook kept in order needs no sort at all.
-    if (!std::is_sorted(occupied.begin(), occupied.end())) radixSort(occupied, 16, 48);
     auto keyAt = [&](std::size_t i) { return std::uint32_t(occupied[i] >> 16); };
     auto slotAt = [&](std::size_t i) { return int(occupied[i] & 0xFFFF); };
+
+    // Every start once and the flights in slots 0 to n-1, as in a logbook in order: nothing to
+    // mend among the slots, and the sorted keys are the entries.
+    const bool plain = [&] {
+        for (std::size_t i = 0; i < occupied.size(); ++i)
+            if (std::size_t(slotAt(i)) >= occupied.size() || (i > 0 && keyAt(i) == keyAt(i - 1)))
+                return false;
+        return true;
+    }();
 
     // Several slots with the same start: drop exact copies (a delete cut short), move the start of
     // a different flight to the next free minute so that both stay in the logbook.
     std::vector<int> kept;  // slots, in key order
-    kept.reserve(occupied.size());
+    if (!plain) kept.reserve(occupied.size());
     struct NewStart {
         int slot;
         std::uint32_t oldKey, newKey;
@@ -249,7 +312,7 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
     std::vector<int> copies;
     QSet<std::uint32_t> keys;
     // Planned first and written only after the question below, so that "Nein" leaves every file as it was.
-    for (std::size_t i = 0; i < occupied.size();) {
+    for (std::size_t i = 0; !plain && i < occupied.size();) {
         std::size_t j = i + 1;
         while (j < occupied.size() && keyAt(j) == keyAt(i)) ++j;
         if (j == i + 1) {
@@ -320,19 +383,21 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
         notes << QStringLiteral("%1 doppelte Kopie(n) eines Fluges entfernt.").arg(copiesRemoved);
 
     // Flights fill slots 0 to n-1, so the next flight goes into slot n: close any gaps.
-    const int n = int(kept.size());
+    const int n = plain ? int(occupied.size()) : int(kept.size());
     // A slot the index file still describes is a damaged flight, not a free place: at opening it
     // is never filled with another flight.
-    std::vector<bool> described(std::size_t(std::max<qsizetype>(slotCount, 1)), false);
-    if (onDisk) {
+    std::vector<bool> described(std::size_t(plain ? 0 : std::max<qsizetype>(slotCount, 1)), false);
+    if (onDisk && !plain) {
         for (const IndexEntry& e : onDisk->entries())
             if (e.RecNo < slotCount) described[e.RecNo] = true;
     }
-    std::vector<bool> filledNow(std::size_t(std::max<qsizetype>(slotCount, n) + 1), false);
-    for (int s : kept) filledNow[std::size_t(s)] = true;
     bool damagedSlot = false;
-    for (int s = 0; s < n && s < slotCount; ++s)
-        if (!filledNow[std::size_t(s)] && described[std::size_t(s)]) damagedSlot = true;
+    if (!plain) {
+        std::vector<bool> filledNow(std::size_t(std::max<qsizetype>(slotCount, n) + 1), false);
+        for (int s : kept) filledNow[std::size_t(s)] = true;
+        for (int s = 0; s < n && s < slotCount; ++s)
+            if (!filledNow[std::size_t(s)] && described[std::size_t(s)]) damagedSlot = true;
+    }
     if (damagedSlot)
         notes << QStringLiteral(
             "Ein Platz der Hauptdatei, den die Indexdatei beschreibt, ist leer oder "
@@ -366,9 +431,9 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
 
     std::vector<IndexEntry> entries;
     entries.reserve(std::size_t(n));
-    if (!keysChanged && n == int(occupied.size()) && kept.size() == occupied.size() &&
-        std::equal(kept.begin(), kept.end(), occupied.begin(),
-                   [](int s, std::uint64_t v) { return s == int(v & 0xFFFF); })) {
+    if (plain || (!keysChanged && n == int(occupied.size()) && kept.size() == occupied.size() &&
+                  std::equal(kept.begin(), kept.end(), occupied.begin(),
+                             [](int s, std::uint64_t v) { return s == int(v & 0xFFFF); }))) {
         // Nothing was mended: the sorted keys give the entries directly.
         entries.resize(occupied.size());
         for (std::size_t i = 0; i < occupied.size(); ++i) {
@@ -383,8 +448,6 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
         std::sort(entries.begin(), entries.end(),
                   [](const IndexEntry& a, const IndexEntry& b) { return a.key() < b.key(); });
     }
-    // Stable: for one key the records stay in file order.
-    if (!std::is_sorted(live.begin(), live.end())) radixSort(live, 32, 64);
     // For one key the later record counts; earlier ones and those of no flight are left over.
     std::vector<LiveText> orphans;
     std::size_t li = 0;
@@ -515,7 +578,7 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
     m_holdIndexFile = damagedSlot;
     if (damagedSlot) {
         m_indexSaved = true;
-    } else if (!SaveIndex()) {
+    } else if (!SaveIndex(hinted ? &indexFile : nullptr)) {
         return cancel();
     }
     if (!notes.isEmpty())

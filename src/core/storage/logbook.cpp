@@ -958,11 +958,12 @@ bool Logbook::saveWhole(const char* file, const QByteArray& data, bool derived) 
     return false;
 }
 
-bool Logbook::SaveIndex() {
+bool Logbook::SaveIndex(const QByteArray* onDisk) {
     if (m_holdIndexFile) return true;
     // The index is checked against Flug.dat at every opening and rebuilt from it when it is out of
     // step, so it is replaced whole but without waiting for the disk.
-    if (!saveWhole(kIndexFile, m_index.serialize(), true)) return false;
+    const QByteArray content = m_index.serialize();
+    if ((!onDisk || content != *onDisk) && !saveWhole(kIndexFile, content, true)) return false;
     m_indexSaved = true;
     return true;
 }

@@ -118,7 +118,8 @@ public:
     void beginBatch();
     bool endBatch();
 
-    bool SaveIndex();
+    // onDisk: what Flug.idx holds, where known; an index that is just that is not written again.
+    bool SaveIndex(const QByteArray* onDisk = nullptr);
     bool SaveNames();
     bool SaveCrewList();
 
@@ -213,9 +214,9 @@ private:
     // Tells the user which flights disagree with their slot, at opening.
     void tellDamagedSlots(const std::vector<IndexEntry>& entries, const std::vector<std::size_t>& damaged);
     // Where index entry and texts agree on a flight's date and start against its slot, writes them
-    // back into the slot (the user's own repair); hint is the index file as it was.
+    // back into the slot (the user's own repair); hint holds the entries of the index file as it was.
     // slotKeys as for damagedSlots; true when a slot was written.
-    bool restoreDamagedKeys(const FlightIndex& hint, const std::vector<std::uint32_t>& slotKeys,
+    bool restoreDamagedKeys(const std::vector<IndexEntry>& hint, const std::vector<std::uint32_t>& slotKeys,
                             const std::function<QByteArrayView()>& strings, QStringList* notes);
     bool createLogbook();
     Version openDataFile();
