@@ -34,14 +34,16 @@ private:
 class ScriptedInteraction : public Interaction {
 public:
     struct Asked {
+        Question question;
         QString caption;
         QString text;
         Icon icon;
         Buttons buttons;
     };
 
-    Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons) override {
-        asked.push_back({caption, text, icon, buttons});
+    Answer ask(Question question, const QString& caption, const QString& text, Icon icon,
+               Buttons buttons) override {
+        asked.push_back({question, caption, text, icon, buttons});
         if (buttons == Buttons::Ok) return Answer::Ok;
         if (answers.empty()) return defaultAnswer;
         const Answer a = answers.front();
