@@ -44,7 +44,8 @@ double secondsSince(Clock::time_point start) {
 // Creates logbooks and rebuilds missing indexes without asking; reports anything else.
 class QuietInteraction final : public Interaction {
 public:
-    Answer ask(Question question, const QString& caption, const QString& text, Icon, Buttons buttons) override {
+    Answer ask(Question question, const QString& caption, const QString& text, Icon,
+               Buttons buttons) override {
         if (question == Question::NoLogbook || question == Question::NoIndex) return Answer::Yes;
         std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
         return buttons == Buttons::Ok ? Answer::Ok : Answer::No;

@@ -47,8 +47,9 @@ Interaction::Answer CliInteraction::ask(Question question, const QString& captio
             m_creating = true;
             return Answer::Yes;
         case Question::InterruptedSort:
-            report(line + (m_restore ? QStringLiteral(" – Ja (--restore)")
-                                     : QStringLiteral(" – Nein (--restore holt die Sicherungskopien zurück)")));
+            report(line + (m_restore
+                               ? QStringLiteral(" – Ja (--restore)")
+                               : QStringLiteral(" – Nein (--restore holt die Sicherungskopien zurück)")));
             return m_restore ? Answer::Yes : Answer::No;
         // What changes a flight or replaces the index waits for rebuild-index, the user's own word.
         case Question::SameStart:

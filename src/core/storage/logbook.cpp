@@ -207,7 +207,8 @@ bool Logbook::openFiles(bool recover) {
         for (const char* name : {kNamesFile, kDataFile, kStringFile})
             if (!QFileInfo::exists(filePath(name))) missing << QString::fromLatin1(name);
         if (missing.size() == 3) {
-            if (!m_ui.confirm(Interaction::Question::NoLogbook, msg::fileError(), msg::noLogbook(), Icon::Question))
+            if (!m_ui.confirm(Interaction::Question::NoLogbook, msg::fileError(), msg::noLogbook(),
+                              Icon::Question))
                 return false;
             if (!createLogbook()) return false;
             continue;
@@ -345,7 +346,8 @@ bool Logbook::LoadIndex() {
     for (int round = 0; round < 3; ++round) {
         const QString path = filePath(kIndexFile);
         if (!QFileInfo::exists(path)) {
-            if (!m_ui.confirm(Interaction::Question::NoIndex, msg::fileError(), msg::noIndex(), Icon::Question))
+            if (!m_ui.confirm(Interaction::Question::NoIndex, msg::fileError(), msg::noIndex(),
+                              Icon::Question))
                 return false;
             auto progress = m_ui.startProgress(Interaction::Task::Rebuild, {}, {});
             if (!RebuildIndex(*progress, nullptr, true)) return false;

@@ -57,7 +57,7 @@ inline QString sameStartQuestion(const QStringList& which) {
                "nur mit verschiedenen Startzeiten führen:\n%1\n"
                "Sollen die Startzeiten so geändert werden? Bei \"Nein\" wird das Flugbuch nicht "
                "geöffnet und bleibt unverändert.")
-               .arg(which.join(QLatin1Char('\n')));
+        .arg(which.join(QLatin1Char('\n')));
 }
 // A flight's date and start as the user knows them, from its key (date << 16 | start).
 inline QString flightStart(std::uint32_t key) {
