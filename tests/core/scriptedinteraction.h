@@ -41,6 +41,7 @@ public:
         Buttons buttons;
     };
 
+    // Answers in the order asked; each record keeps the question's id for the test to check.
     Answer ask(Question question, const QString& caption, const QString& text, Icon icon,
                Buttons buttons) override {
         asked.push_back({question, caption, text, icon, buttons});
@@ -61,6 +62,11 @@ public:
         QStringList t;
         for (const auto& a : asked) t << a.text;
         return t;
+    }
+    bool wasAsked(Question question) const {
+        for (const auto& a : asked)
+            if (a.question == question) return true;
+        return false;
     }
     bool saidContaining(const QString& part) const {
         for (const auto& a : asked)
