@@ -14,7 +14,6 @@
 #include "storage/crewlist.h"
 #include "storage/flightpass.h"
 #include "storage/logbook.h"
-#include "storage/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,9 +44,9 @@ double secondsSince(Clock::time_point start) {
 // Creates logbooks and rebuilds missing indexes without asking; reports anything else.
 class QuietInteraction final : public Interaction {
 public:
-    Answer ask(const QString& caption, const QString& text, Icon, Buttons buttons) override {
-        if (buttons == Buttons::YesNo && (text == msg::noLogbook() || text == msg::noIndex()))
-            return Answer::Yes;
+    Answer ask(Question question, const QString& caption, const QString& text, Icon,
+               Buttons buttons) override {
+        if (question == Question::NoLogbook || question == Question::NoIndex) return Answer::Yes;
         std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
         return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
     }

@@ -7,7 +7,6 @@
 #include "storage/fileheader.h"
 #include "storage/flightpass.h"
 #include "storage/logbook.h"
-#include "storage/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,10 +23,10 @@ namespace {
 // what it was told, for the report of a finding.
 class QuietInteraction final : public Interaction {
 public:
-    Answer ask(const QString&, const QString& text, Icon, Buttons buttons) override {
+    Answer ask(Question question, const QString&, const QString& text, Icon, Buttons buttons) override {
         told << text;
         if (buttons == Buttons::Ok) return Answer::Ok;
-        return text == msg::noLogbook() ? Answer::No : Answer::Yes;
+        return question == Question::NoLogbook ? Answer::No : Answer::Yes;
     }
     std::unique_ptr<Progress> startProgress(Task, const QString&, const QString&) override {
         return std::make_unique<NullProgress>();

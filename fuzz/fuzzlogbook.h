@@ -15,7 +15,7 @@ namespace velmarsk::fuzz {
 class FixedAnswer final : public Interaction {
 public:
     explicit FixedAnswer(Answer answer) : m_answer(answer) {}
-    Answer ask(const QString&, const QString&, Icon, Buttons b) override {
+    Answer ask(Question, const QString&, const QString&, Icon, Buttons b) override {
         return b == Buttons::Ok ? Answer::Ok : m_answer;
     }
     std::unique_ptr<Progress> startProgress(Task, const QString&, const QString&) override {

@@ -41,7 +41,7 @@ inline void require(bool holds, const char* what, const QString& detail = {}) {
 // Keeps what the logbook says; no question is expected of a whole logbook, and none is agreed to.
 class RecordingInteraction final : public Interaction {
 public:
-    Answer ask(const QString&, const QString& text, Icon, Buttons buttons) override {
+    Answer ask(Question, const QString&, const QString& text, Icon, Buttons buttons) override {
         told() << text;
         return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
     }

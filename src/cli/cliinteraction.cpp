@@ -1,7 +1,5 @@
 #include "cliinteraction.h"
 
-#include "storage/messages.h"
-
 #include <cstdio>
 
 namespace velmarsk {
@@ -33,37 +31,38 @@ void CliInteraction::report(const QString& line) {
         printLine(line);
 }
 
-Interaction::Answer CliInteraction::ask(const QString& caption, const QString& text, Icon, Buttons buttons) {
+Interaction::Answer CliInteraction::ask(Question question, const QString& caption, const QString& text, Icon,
+                                        Buttons buttons) {
     const QString line = caption + QStringLiteral(": ") + text;
     if (buttons == Buttons::Ok) {
         report(line);
         return Answer::Ok;
     }
-    if (text == msg::noLogbook()) {
-        if (!m_createAllowed) {
-            m_logbookMissing = true;
+    switch (question) {
+        case Question::NoLogbook:
+            if (!m_createAllowed) {
+                m_logbookMissing = true;
+                return Answer::No;
+            }
+            m_creating = true;
+            return Answer::Yes;
+        case Question::InterruptedSort:
+            report(line + (m_restore
+                               ? QStringLiteral(" – Ja (--restore)")
+                               : QStringLiteral(" – Nein (--restore holt die Sicherungskopien zurück)")));
+            return m_restore ? Answer::Yes : Answer::No;
+        // What changes a flight or replaces the index waits for rebuild-index, the user's own word.
+        case Question::SameStart:
+            report(line + QStringLiteral(" – Nein (rebuild-index ändert die Startzeiten)"));
             return Answer::No;
-        }
-        m_creating = true;
-        return Answer::Yes;
-    }
-    if (text == msg::interruptedSort()) {
-        report(line + (m_restore ? QStringLiteral(" – Ja (--restore)")
-                                 : QStringLiteral(" – Nein (--restore holt die Sicherungskopien zurück)")));
-        return m_restore ? Answer::Yes : Answer::No;
-    }
-    // What changes a flight or replaces the index waits for rebuild-index, the user's own word.
-    if (text.startsWith(msg::sameStartIntro())) {
-        report(line + QStringLiteral(" – Nein (rebuild-index ändert die Startzeiten)"));
-        return Answer::No;
-    }
-    if (text.endsWith(msg::unknownIndexQuestion())) {
-        report(line + QStringLiteral(" – Nein (rebuild-index erstellt den Index neu)"));
-        return Answer::No;
-    }
-    if (text == msg::noIndex()) {
-        report(line + QStringLiteral(" – Ja"));
-        return Answer::Yes;
+        case Question::UnknownIndex:
+            report(line + QStringLiteral(" – Nein (rebuild-index erstellt den Index neu)"));
+            return Answer::No;
+        case Question::NoIndex:
+            report(line + QStringLiteral(" – Ja"));
+            return Answer::Yes;
+        case Question::None:
+            break;
     }
     report(line + QStringLiteral(" – Nein"));
     return Answer::No;

@@ -15,7 +15,8 @@ public:
     void setRestore(bool restore) { m_restore = restore; }
     void setCollecting(bool collecting) { m_collecting = collecting; }
 
-    Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons) override;
+    Answer ask(Question question, const QString& caption, const QString& text, Icon icon,
+               Buttons buttons) override;
     std::unique_ptr<Progress> startProgress(Task task, const QString& from, const QString& to) override;
 
     // The logbook was missing and creating one was declined.

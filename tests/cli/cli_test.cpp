@@ -640,6 +640,49 @@ TEST_F(CliTest, OpeningRebuildsAMissingIndexWithANote) {
     EXPECT_EQ(QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
 }
 
+// What would change a flight's start or replace an index of an unknown layout is left to
+// rebuild-index: opening says why it declines and changes no file, rebuild-index then mends it.
+TEST_F(CliTest, OpeningLeavesANewStartAndAnUnknownIndexToRebuildIndex) {
+    struct Case {
+        const char* what;
+        std::function<void(QMap<QString, QByteArray>&)> damage;
+        const char* question;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"an index of an unknown layout",
+         [](auto& f) { f[QStringLiteral("Flug.idx")].replace(38, 4, "9,99"); },
+         "Unbekannter Dateiheader in der Indexdatei", " – Nein (rebuild-index erstellt den Index neu)"},
+        {"a flight the index does not know, with the start of another",
+         [](auto& f) {
+             // The second flight once more, on the first one's date.
+             QByteArray& dat = f[QStringLiteral("Flug.dat")];
+             dat += dat.mid(158 + 112, 112).replace(0, 2, dat.mid(158, 2));
+         },
+         "Verschiedene Flüge haben dasselbe Datum und dieselbe Startzeit",
+         " – Nein (rebuild-index ändert die Startzeiten)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restore({});
+        createLogbook();
+        ASSERT_EQ(add(QJsonArray{flight("2024-03-01", 600), flight("2024-03-02", 600, 90)}).exit, 0);
+        auto damaged = snapshot();
+        c.damage(damaged);
+        restore(damaged);
+
+        Outcome r = cli("list");
+        EXPECT_NE(r.exit, 0);
+        EXPECT_TRUE(r.err.contains(str(c.question))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(str(c.answer))) << r.err.toStdString();
+        EXPECT_EQ(snapshot(), damaged);
+
+        r = cli("rebuild-index");
+        EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+        EXPECT_EQ(listLines().size(), (damaged.value(QStringLiteral("Flug.dat")).size() - 158) / 112);
+    }
+}
+
 TEST_F(CliTest, InterruptedSortIsUndoneOnlyWithRestore) {
     for (const bool restoreFlag : {false, true}) {
         SCOPED_TRACE(restoreFlag);

@@ -4,7 +4,6 @@
 #include "flightbook/flightbook.h"
 #include "settings/settings.h"
 #include "storage/logbook.h"
-#include "storage/messages.h"
 
 #include <QDir>
 #include <QSet>
@@ -20,8 +19,8 @@ namespace {
 // Answers yes to creating a logbook and fails the test on any message.
 class CreatingInteraction final : public Interaction {
 public:
-    Answer ask(const QString& caption, const QString& text, Icon, Buttons) override {
-        if (text == msg::noLogbook()) return Answer::Yes;
+    Answer ask(Question question, const QString& caption, const QString& text, Icon, Buttons) override {
+        if (question == Question::NoLogbook) return Answer::Yes;
         ADD_FAILURE() << caption.toStdString() << ": " << text.toStdString();
         return Answer::No;
     }

@@ -26,6 +26,7 @@ TEST_F(LogbookTest, NewLogbookOnYesHasTheCurrentLayoutAndNothingOnNo) {
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_EQ(ui.asked[0].text, QStringLiteral("Keine Velmarskdatei vorhanden, neu erstellen"));
     EXPECT_EQ(ui.asked[0].caption, QStringLiteral("Dateifehler"));
+    EXPECT_EQ(ui.asked[0].question, Interaction::Question::NoLogbook);
 
     openNew();
     const QByteArray dat = bytes("Flug.dat");

@@ -163,6 +163,7 @@ TEST_F(MaintenanceTest, AnIndexOutOfStepIsRebuiltAtOpening) {
     ui.answers = {Interaction::Answer::No};
     EXPECT_FALSE(reopen());
     EXPECT_TRUE(ui.asked.at(0).text.startsWith(QStringLiteral("Unbekannter Dateiheader in der Indexdatei")));
+    EXPECT_EQ(ui.asked.at(0).question, Interaction::Question::UnknownIndex);
     EXPECT_EQ(bytes("Flug.idx"), future);
 }
 
@@ -197,6 +198,7 @@ TEST_F(MaintenanceTest, AMissingIndexIsRebuiltOnlyOnYes) {
     ui.answers = {Answer::No};
     EXPECT_FALSE(book->Open());
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Die Indexdatei existiert nicht, neu erstellen")});
+    EXPECT_EQ(ui.asked.at(0).question, Interaction::Question::NoIndex);
     ui.answers = {Answer::Yes};
     ASSERT_TRUE(reopen());
     ASSERT_EQ(book->FlightCount(), 3);
@@ -231,6 +233,7 @@ TEST_F(MaintenanceTest, RebuildMendsCopiesGapsAndTwoFlightsWithOneStart) {
     ui.answers = {Interaction::Answer::No};
     EXPECT_FALSE(reopen());
     EXPECT_TRUE(ui.saidContaining(QStringLiteral("dasselbe Datum und dieselbe Startzeit")));
+    EXPECT_TRUE(ui.wasAsked(Interaction::Question::SameStart));
     EXPECT_EQ(bytes("Flug.dat"), damaged);
     EXPECT_EQ(bytes("Flug.str"), twinText + str);
     EXPECT_EQ(bytes("Flug.idx"), idx);
@@ -397,6 +400,7 @@ TEST_F(MaintenanceTest, AnInterruptedSortIsUndoneOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(ui.asked.at(0).text,
               QStringLiteral("Das Ordnen der Datei wurde nicht korrekt beendet. Sollen die "
                              "ursprünglichen Datei wiederhergestellt werden?"));
+    EXPECT_EQ(ui.asked.at(0).question, Interaction::Question::InterruptedSort);
     EXPECT_EQ(book->FlightCount(), 2);
     EXPECT_EQ(bytes("Flug.dat"), current);
     EXPECT_TRUE(QFileInfo::exists(path("_Flug.dat")));
@@ -456,6 +460,7 @@ TEST_F(MaintenanceTest, ASortCutShortAnywhereLeavesTheOldOrTheNewLogbookWhole) {
             // Only a whole new logbook leaves the user a choice.
             const bool asked = ui.saidContaining(QStringLiteral("Sollen die ursprünglichen Datei"));
             EXPECT_EQ(asked, placed == 4);
+            EXPECT_EQ(ui.wasAsked(Interaction::Question::InterruptedSort), asked);
             const bool keepsNew = placed == 4 && answer == Answer::No;
             for (const auto& f : kSorted) {
                 EXPECT_EQ(bytes(f[0]), keepsNew ? after[f[0]] : before[f[0]]) << f[0];
@@ -696,6 +701,7 @@ TEST_F(MaintenanceTest, AnUnknownIndexHeaderIsRebuiltWhenTheUserAgrees) {
     EXPECT_FALSE(book->Open());
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_EQ(ui.asked[0].buttons, Interaction::Buttons::YesNo);
+    EXPECT_EQ(ui.asked[0].question, Interaction::Question::UnknownIndex);
     for (const char* part : {"Unbekannter Dateiheader in der Indexdatei", "Flug.idx", "Index neu"})
         EXPECT_TRUE(ui.asked[0].text.contains(QString::fromUtf8(part))) << ui.asked[0].text.toStdString();
     EXPECT_EQ(bytes("Flug.idx"), idx);

@@ -34,14 +34,17 @@ private:
 class ScriptedInteraction : public Interaction {
 public:
     struct Asked {
+        Question question;
         QString caption;
         QString text;
         Icon icon;
         Buttons buttons;
     };
 
-    Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons) override {
-        asked.push_back({caption, text, icon, buttons});
+    // Answers in the order asked; each record keeps the question's id for the test to check.
+    Answer ask(Question question, const QString& caption, const QString& text, Icon icon,
+               Buttons buttons) override {
+        asked.push_back({question, caption, text, icon, buttons});
         if (buttons == Buttons::Ok) return Answer::Ok;
         if (answers.empty()) return defaultAnswer;
         const Answer a = answers.front();
@@ -59,6 +62,11 @@ public:
         QStringList t;
         for (const auto& a : asked) t << a.text;
         return t;
+    }
+    bool wasAsked(Question question) const {
+        for (const auto& a : asked)
+            if (a.question == question) return true;
+        return false;
     }
     bool saidContaining(const QString& part) const {
         for (const auto& a : asked)

@@ -32,7 +32,7 @@ const QString kRestoreSuffix = QStringLiteral(".wieder");
 // Collects what opening a copy says and answers every question No: a copy must open as it is.
 class CollectingInteraction final : public Interaction {
 public:
-    Answer ask(const QString& caption, const QString& text, Icon, Buttons buttons) override {
+    Answer ask(Question, const QString& caption, const QString& text, Icon, Buttons buttons) override {
         said << caption + QStringLiteral(": ") + text;
         return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
     }

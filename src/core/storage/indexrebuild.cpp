@@ -360,8 +360,8 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
         for (const NewStart& m : moved)
             which << QStringLiteral("%1 → %2").arg(msg::flightStart(m.oldKey),
                                                    msg::flightStart(m.newKey).section(QLatin1Char(' '), 1));
-        if (!m_ui.confirm(QStringLiteral("Index erneuern"), msg::sameStartQuestion(which),
-                          Interaction::Icon::Question)) {
+        if (!m_ui.confirm(Interaction::Question::SameStart, QStringLiteral("Index erneuern"),
+                          msg::sameStartQuestion(which), Interaction::Icon::Question)) {
             m_index.ClearIndex();
             m_indexSaved = true;  // the index file stays as it was
             return false;

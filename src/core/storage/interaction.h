@@ -34,19 +34,30 @@ public:
     enum class Buttons { Ok, YesNo };
     enum class Answer { Ok, Yes, No };
     enum class Task { Upgrade, Rebuild, Sort, Compact };
+    // Which question is asked, so that an implementation without a person to ask (the command
+    // line, a test) answers by what is asked, not by the wording. None: a message (Buttons::Ok).
+    enum class Question {
+        None,
+        NoLogbook,        // no logbook in the folder: create a new one?
+        NoIndex,          // Flug.idx is missing: build it from the flights?
+        UnknownIndex,     // Flug.idx has a layout this program does not know: build it anew?
+        SameStart,        // flights share date and start: give them new starts?
+        InterruptedSort,  // a sort did not finish: bring the backups back?
+    };
 
     virtual ~Interaction() = default;
 
-    virtual Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons) = 0;
+    virtual Answer ask(Question question, const QString& caption, const QString& text, Icon icon,
+                       Buttons buttons) = 0;
 
     // from/to name the versions of an upgrade ("1.12", "1.13"); empty for the other tasks.
     virtual std::unique_ptr<Progress> startProgress(Task task, const QString& from, const QString& to) = 0;
 
     void tell(const QString& caption, const QString& text, Icon icon) {
-        ask(caption, text, icon, Buttons::Ok);
+        ask(Question::None, caption, text, icon, Buttons::Ok);
     }
-    bool confirm(const QString& caption, const QString& text, Icon icon) {
-        return ask(caption, text, icon, Buttons::YesNo) == Answer::Yes;
+    bool confirm(Question question, const QString& caption, const QString& text, Icon icon) {
+        return ask(question, caption, text, icon, Buttons::YesNo) == Answer::Yes;
     }
 };
 

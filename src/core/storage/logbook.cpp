@@ -207,7 +207,9 @@ bool Logbook::openFiles(bool recover) {
         for (const char* name : {kNamesFile, kDataFile, kStringFile})
             if (!QFileInfo::exists(filePath(name))) missing << QString::fromLatin1(name);
         if (missing.size() == 3) {
-            if (!m_ui.confirm(msg::fileError(), msg::noLogbook(), Icon::Question)) return false;
+            if (!m_ui.confirm(Interaction::Question::NoLogbook, msg::fileError(), msg::noLogbook(),
+                              Icon::Question))
+                return false;
             if (!createLogbook()) return false;
             continue;
         }
@@ -344,7 +346,9 @@ bool Logbook::LoadIndex() {
     for (int round = 0; round < 3; ++round) {
         const QString path = filePath(kIndexFile);
         if (!QFileInfo::exists(path)) {
-            if (!m_ui.confirm(msg::fileError(), msg::noIndex(), Icon::Question)) return false;
+            if (!m_ui.confirm(Interaction::Question::NoIndex, msg::fileError(), msg::noIndex(),
+                              Icon::Question))
+                return false;
             auto progress = m_ui.startProgress(Interaction::Task::Rebuild, {}, {});
             if (!RebuildIndex(*progress, nullptr, true)) return false;
             continue;
@@ -363,9 +367,8 @@ bool Logbook::LoadIndex() {
         if (result == FlightIndex::ParseResult::UnknownVersion) {
             // The index is made from the flights alone, so a file of an unknown layout is replaced
             // by a new one when the user agrees; Flug.dat and Flug.str decide what it holds.
-            if (!m_ui.confirm(msg::fileError(),
-                              fileMessage(msg::unknownIndexHeader(), kIndexFile) + QLatin1Char('\n') +
-                                  msg::unknownIndexQuestion(),
+            if (!m_ui.confirm(Interaction::Question::UnknownIndex, msg::fileError(),
+                              msg::unknownIndexQuestion(fileMessage(msg::unknownIndexHeader(), kIndexFile)),
                               Icon::Question))
                 return false;
             auto progress = m_ui.startProgress(Interaction::Task::Rebuild, {}, {});

@@ -44,22 +44,20 @@ inline QString interruptedSort() {
         "Das Ordnen der Datei wurde nicht korrekt beendet. Sollen die ursprünglichen Datei wiederhergestellt "
         "werden?");
 }
-inline QString unknownIndexQuestion() {
-    return QStringLiteral(
-        "Der Index lässt sich aus den Flugdaten neu erstellen (wie mit \"Index neu\"). "
-        "Soll er jetzt neu erstellt werden?");
-}
-inline QString sameStartIntro() {
-    return QStringLiteral("Verschiedene Flüge haben dasselbe Datum und dieselbe Startzeit.");
+// header: the unknown header's message, naming the index file.
+inline QString unknownIndexQuestion(const QString& header) {
+    return header + QStringLiteral(
+                        "\nDer Index lässt sich aus den Flugdaten neu erstellen (wie mit \"Index neu\"). "
+                        "Soll er jetzt neu erstellt werden?");
 }
 // which: one line per flight, its start and the start it would get.
 inline QString sameStartQuestion(const QStringList& which) {
-    return sameStartIntro() +
-           QStringLiteral(
-               " Das Flugbuch kann sie nur mit verschiedenen Startzeiten führen:\n%1\n"
+    return QStringLiteral(
+               "Verschiedene Flüge haben dasselbe Datum und dieselbe Startzeit. Das Flugbuch kann sie "
+               "nur mit verschiedenen Startzeiten führen:\n%1\n"
                "Sollen die Startzeiten so geändert werden? Bei \"Nein\" wird das Flugbuch nicht "
                "geöffnet und bleibt unverändert.")
-               .arg(which.join(QLatin1Char('\n')));
+        .arg(which.join(QLatin1Char('\n')));
 }
 // A flight's date and start as the user knows them, from its key (date << 16 | start).
 inline QString flightStart(std::uint32_t key) {

@@ -184,7 +184,8 @@ bool Logbook::recoverInterruptedSort() {
                   Icon::Warning);
         restore = true;
     } else {
-        restore = m_ui.confirm(msg::sortCaption(), msg::interruptedSort(), Icon::Warning);
+        restore = m_ui.confirm(Interaction::Question::InterruptedSort, msg::sortCaption(),
+                               msg::interruptedSort(), Icon::Warning);
     }
     if (restore) {
         closeFiles();

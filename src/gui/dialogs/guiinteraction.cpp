@@ -7,7 +7,7 @@
 
 namespace velmarsk {
 
-Interaction::Answer GuiInteraction::ask(const QString& caption, const QString& text, Icon icon,
+Interaction::Answer GuiInteraction::ask(Question, const QString& caption, const QString& text, Icon icon,
                                         Buttons buttons) {
     if (m_beforeMessage) m_beforeMessage();
     return MessageBox::ask(m_main, caption, text, icon, buttons);

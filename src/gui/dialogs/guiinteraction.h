@@ -11,7 +11,9 @@ namespace velmarsk {
 // The logbook's questions as message boxes, its long operations in their progress windows.
 class GuiInteraction : public Interaction {
 public:
-    Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons) override;
+    // The box shows the text; which question it is matters only where no person answers.
+    Answer ask(Question question, const QString& caption, const QString& text, Icon icon,
+               Buttons buttons) override;
     std::unique_ptr<Progress> startProgress(Task task, const QString& from, const QString& to) override;
 
     // The window the boxes belong to, once it exists.
