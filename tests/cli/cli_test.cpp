@@ -661,6 +661,14 @@ TEST_F(CliTest, OpeningLeavesANewStartAndAnUnknownIndexToRebuildIndex) {
          },
          "Verschiedene Flüge haben dasselbe Datum und dieselbe Startzeit",
          " – Nein (rebuild-index ändert die Startzeiten)"},
+        {"the same without an index file",
+         [](auto& f) {
+             QByteArray& dat = f[QStringLiteral("Flug.dat")];
+             dat += dat.mid(158 + 112, 112).replace(0, 2, dat.mid(158, 2));
+             f.remove(QStringLiteral("Flug.idx"));
+         },
+         "Verschiedene Flüge haben dasselbe Datum und dieselbe Startzeit",
+         " – Nein (rebuild-index ändert die Startzeiten)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

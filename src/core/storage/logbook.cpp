@@ -345,19 +345,20 @@ bool Logbook::LoadIndex() {
     m_cleanAtOpen = false;
     for (int round = 0; round < 3; ++round) {
         const QString path = filePath(kIndexFile);
+        if (m_rebuildIndexOnOpen) {
+            // The caller rebuilds the index from the flights, as the user's own repair: what Flug.idx
+            // holds, or whether it is there at all, does not matter.
+            auto progress = m_ui.startProgress(Interaction::Task::Rebuild, {}, {});
+            if (!RebuildIndex(*progress)) return false;
+            m_rebuildIndexOnOpen = false;
+            continue;
+        }
         if (!QFileInfo::exists(path)) {
             if (!m_ui.confirm(Interaction::Question::NoIndex, msg::fileError(), msg::noIndex(),
                               Icon::Question))
                 return false;
             auto progress = m_ui.startProgress(Interaction::Task::Rebuild, {}, {});
             if (!RebuildIndex(*progress, nullptr, true)) return false;
-            continue;
-        }
-        if (m_rebuildIndexOnOpen) {
-            // The caller rebuilds the index from the flights: what Flug.idx holds does not matter.
-            auto progress = m_ui.startProgress(Interaction::Task::Rebuild, {}, {});
-            if (!RebuildIndex(*progress)) return false;
-            m_rebuildIndexOnOpen = false;
             continue;
         }
         QByteArray content;
