@@ -92,8 +92,7 @@ bool blankOlderTexts(const QByteArray& data, const QList<std::uint32_t>& flights
     qsizetype pos = 0;
     while (pos < strings->size()) {
         if (!StringRecord::hasHeaderAt(*strings, pos)) return false;
-        const std::uint32_t key = std::uint32_t(bytes::u16(strings->constData() + pos + 5)) << 16 |
-                                  bytes::u16(strings->constData() + pos + 7);
+        const std::uint32_t key = StringRecord::keyAt(*strings, pos);
         const bool dead = key >> 16 == 0;
         pos = blankText(strings, pos + StringRecord::kHeaderSize, dead);
         pos = blankText(strings, pos, dead || plain.contains(key));

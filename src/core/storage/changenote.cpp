@@ -36,8 +36,8 @@ bool ChangeNote::parse(const QByteArray& data) {
     oldStrPos = bytes::i32(p + 2);
     newStrPos = bytes::i32(p + 6);
     slot = data.mid(kMagicSize + 10, kFlightRecordSize);
-    date = bytes::u16(p + 10);
-    atd = bytes::u16(p + 10 + 42);
+    date = slotkey::date(p + 10);
+    atd = slotkey::atd(p + 10);
     return true;
 }
 

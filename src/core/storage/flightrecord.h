@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/bytes.h"
+
 #include <QByteArray>
 #include <array>
 #include <cstddef>
@@ -100,6 +102,22 @@ static_assert(offsetof(FlightRecord, IfrGesDay) == 92 && offsetof(FlightRecord, 
 static_assert(offsetof(FlightRecord, PrecDay) == 106 && offsetof(FlightRecord, Spare) == 111);
 
 constexpr std::uint32_t kMinutesPerDay = 24 * 60;
+
+// A flight's key, Date << 16 | Atd, read from or written into its slot of Flug.dat in place: for
+// passes over the file and mends that do not decode the whole record.
+namespace slotkey {
+inline constexpr std::size_t kDateAt = offsetof(FlightRecord, Date);
+inline constexpr std::size_t kAtdAt = offsetof(FlightRecord, Atd);
+inline std::uint16_t date(const char* slot) {
+    return bytes::u16(slot + kDateAt);
+}
+inline std::uint16_t atd(const char* slot) {
+    return bytes::u16(slot + kAtdAt);
+}
+inline std::uint32_t of(const char* slot) {
+    return std::uint32_t(date(slot)) << 16 | atd(slot);
+}
+}  // namespace slotkey
 
 // The scalar fields of the record by name, for code that treats them alike (file layout, exchange
 // formats, the entry mask). Duty and Name are the two arrays and are not listed.

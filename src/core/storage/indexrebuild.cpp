@@ -33,10 +33,6 @@ namespace {
 
 constexpr int kPollEvery = 4096;
 
-std::uint32_t keyOf(const char* slot) {
-    return (std::uint32_t(bytes::u16(slot)) << 16) | bytes::u16(slot + 42);
-}
-
 // Sorts values by the bits [from, to), 11 at a time; stable, so values pushed in slot or file order
 // keep that order among equal keys. All digits are counted in one pass, and a digit that is the same
 // for every value costs no pass.
@@ -156,11 +152,9 @@ bool Logbook::restoreDamagedKeys(const std::vector<IndexEntry>& entries,
         }
     }
     for (const Restore& r : restores) {
-        QByteArray date, atd;
-        bytes::append16(date, std::uint16_t(r.key >> 16));
-        bytes::append16(atd, std::uint16_t(r.key & 0xFFFF));
-        if (!writeAt(m_data, slotOffset(r.recNo), date, kDataFile) ||
-            !writeAt(m_data, slotOffset(r.recNo) + 42, atd, kDataFile))
+        const QByteArray key = StringRecord::keyBytes(r.key);  // date, then start
+        if (!writeAt(m_data, slotOffset(r.recNo) + slotkey::kDateAt, key.first(2), kDataFile) ||
+            !writeAt(m_data, slotOffset(r.recNo) + slotkey::kAtdAt, key.sliced(2), kDataFile))
             return true;
         *notes << QStringLiteral(
                       "Der Flug vom %1 stand in der Hauptdatei als %2; Datum und Startzeit sind "
@@ -230,7 +224,7 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
         BlockReader reader(m_data, kFirstSlotPos, kFirstSlotPos + slotCount * kFlightRecordSize);
         bool cancelled = false;
         const bool read = reader.forEachRecord(kFlightRecordSize, [&](const char* p, qint64 s) {
-            const std::uint32_t key = keyOf(p);
+            const std::uint32_t key = slotkey::of(p);
             slotKeys[std::size_t(s)] = key;
             if ((key >> 16) != 0) occupied.push_back((std::uint64_t(key) << 16) | std::uint64_t(s));
             if (s % kPollEvery == 0) {
@@ -276,7 +270,6 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
 
     const FileView& slotView = *slotFile;
     const FileView& strings = *stringFile;
-    const char* data = strings.data();
     const qsizetype size = strings.size();
 
     // Read from the mapping; a repair works on a copy, written back slot by slot.
@@ -374,9 +367,9 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
     const int copiesRemoved = int(copies.size());
     const bool keysChanged = !moved.empty();
     for (const NewStart& m : moved) {
-        bytes::put16(slotMut(m.slot) + 42, std::uint16_t(m.newKey & 0xFFFF));
-        if (!writeAt(m_data, slotOffset(std::uint16_t(m.slot)) + 42, QByteArray(slotPtr(m.slot) + 42, 2),
-                     kDataFile))
+        bytes::put16(slotMut(m.slot) + slotkey::kAtdAt, std::uint16_t(m.newKey & 0xFFFF));
+        if (!writeAt(m_data, slotOffset(std::uint16_t(m.slot)) + slotkey::kAtdAt,
+                     QByteArray(slotPtr(m.slot) + slotkey::kAtdAt, 2), kDataFile))
             return cancel();
     }
     if (copiesRemoved > 0)
@@ -443,7 +436,7 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
     } else {
         for (int s : kept) {
             const char* p = slotPtr(s);
-            entries.push_back(IndexEntry{bytes::u16(p), bytes::u16(p + 42), std::uint16_t(s), -1});
+            entries.push_back(IndexEntry{slotkey::date(p), slotkey::atd(p), std::uint16_t(s), -1});
         }
         std::sort(entries.begin(), entries.end(),
                   [](const IndexEntry& a, const IndexEntry& b) { return a.key() < b.key(); });
@@ -471,10 +464,9 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
         if (e == entries.end() || o == orphans.rend()) continue;
         e->StrPos = o->offset;
         orphans.erase(std::next(o).base());
-        QByteArray key;
-        bytes::append16(key, e->Date);
-        bytes::append16(key, e->Atd);
-        if (!writeAt(m_strings, e->StrPos + StringRecord::kDateOffset, key, kStringFile)) return cancel();
+        if (!writeAt(m_strings, e->StrPos + StringRecord::kDateOffset, StringRecord::keyBytes(e->key()),
+                     kStringFile))
+            return cancel();
     }
     // The texts the index file names for each slot, for flights no live record of their key fits;
     // made at the first such flight, as are the records taken: a sound logbook has none.
@@ -520,10 +512,9 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
                                    [&](const LiveText& t) { return x && t.offset == x->StrPos; });
         if (!atOpening && free && x->key() == e.key() && orphan != orphans.end() &&
             StringRecord::hasHeaderAt(strings.bytes(), x->StrPos)) {
-            QByteArray key;
-            bytes::append16(key, e.Date);
-            bytes::append16(key, e.Atd);
-            if (!writeAt(m_strings, x->StrPos + StringRecord::kDateOffset, key, kStringFile)) return cancel();
+            if (!writeAt(m_strings, x->StrPos + StringRecord::kDateOffset, StringRecord::keyBytes(e.key()),
+                         kStringFile))
+                return cancel();
             e.StrPos = x->StrPos;
             orphans.erase(orphan);
             notes << QStringLiteral(
@@ -559,11 +550,8 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
     for (const LiveText& t : orphans) {
         if (std::binary_search(keepTexts.begin(), keepTexts.end(), t.offset)) continue;
         // Only where the record's header is intact, so the key bytes are where they are written.
-        const char* head = data + t.offset;
-        if (!StringRecord::hasHeaderAt(strings.bytes(), t.offset) ||
-            ((std::uint32_t(bytes::u16(head + 5)) << 16) | bytes::u16(head + 7)) != t.key)
-            continue;
-        if (!writeAt(m_strings, t.offset + StringRecord::kDateOffset, QByteArray(4, '\0'), kStringFile))
+        if (!StringRecord::hasHeaderAt(strings.bytes(), t.offset, t.key)) continue;
+        if (!writeAt(m_strings, t.offset + StringRecord::kDateOffset, StringRecord::keyBytes(0), kStringFile))
             return cancel();
         ++retired;
     }

@@ -437,7 +437,7 @@ void Logbook::mendInterruptedChange() {
     const std::optional<std::vector<qint64>> orphans = orphanTexts();
     if (!orphans) return;
     for (qint64 pos : *orphans)
-        writeAt(m_strings, pos + StringRecord::kDateOffset, QByteArray(4, '\0'), kStringFile);
+        writeAt(m_strings, pos + StringRecord::kDateOffset, StringRecord::keyBytes(0), kStringFile);
     if (!orphans->empty()) syncToDisk(m_strings);
 }
 
@@ -490,14 +490,14 @@ QString Logbook::indexProblem(const std::vector<IndexEntry>& entries, QByteArray
             return QStringLiteral("Die Indexdatei ist nicht in Ordnung.");
         used[e.RecNo] = true;
         const char* slot = slotData.data() + qsizetype(e.RecNo) * kFlightRecordSize;
-        if ((bytes::u16(slot) != e.Date || bytes::u16(slot + 42) != e.Atd) &&
+        if (slotkey::of(slot) != e.key() &&
             !(damaged && std::binary_search(damaged->begin(), damaged->end(), std::size_t(i))))
             return QStringLiteral("Die Indexdatei passt nicht zur Hauptdatei.");
         const qsizetype sp = e.StrPos;
         // The tag is not required here: a damaged tag is reported when the record is read and mended
         // by the string compaction; a rebuild could not do better.
         if (sp < 0 || sp + StringRecord::kHeaderSize > strings.size() ||
-            bytes::u16(strings.data() + sp + 5) != e.Date || bytes::u16(strings.data() + sp + 7) != e.Atd)
+            StringRecord::keyAt(strings, sp) != e.key())
             return QStringLiteral("Die Indexdatei passt nicht zur Stringdatei.");
     }
     return {};
@@ -506,8 +506,7 @@ QString Logbook::indexProblem(const std::vector<IndexEntry>& entries, QByteArray
 std::vector<std::uint32_t> Logbook::slotKeysOf(QByteArrayView slotData) {
     std::vector<std::uint32_t> keys(std::size_t(slotData.size() / kFlightRecordSize));
     for (std::size_t s = 0; s < keys.size(); ++s) {
-        const char* slot = slotData.data() + qsizetype(s) * kFlightRecordSize;
-        keys[s] = (std::uint32_t(bytes::u16(slot)) << 16) | bytes::u16(slot + 42);
+        keys[s] = slotkey::of(slotData.data() + qsizetype(s) * kFlightRecordSize);
     }
     return keys;
 }
@@ -540,16 +539,11 @@ std::vector<std::size_t> Logbook::damagedSlots(const std::vector<IndexEntry>& en
             stringsRead = true;
         }
         const qsizetype sp = e.StrPos;
-        if (!StringRecord::hasHeaderAt(strings, sp) || bytes::u16(strings.data() + sp + 5) != e.Date ||
-            bytes::u16(strings.data() + sp + 7) != e.Atd)
-            continue;
+        if (!StringRecord::hasHeaderAt(strings, sp, e.key())) continue;
         // A delete cut short leaves the moved flight's key, which its own entry still names; a change
         // of date or start cut short has stored the new texts, with the slot's key, before the slot.
         if (isEntryKey(slotKey)) continue;
-        QByteArray header("TOlm\0", 5);
-        bytes::append16(header, std::uint16_t(slotKey >> 16));
-        bytes::append16(header, std::uint16_t(slotKey & 0xFFFF));
-        if (strings.indexOf(header) >= 0) continue;
+        if (strings.indexOf(StringRecord::header(slotKey)) >= 0) continue;
         damaged.push_back(i);
     }
     return damaged;
@@ -794,9 +788,8 @@ void Logbook::retireTexts(const IndexEntry& entry) {
     // Only a record that is what the index says it is: a damaged one is left for the check to find.
     m_strings.seek(entry.StrPos);
     const QByteArray head = m_strings.read(StringRecord::kHeaderSize);
-    if (head.size() == StringRecord::kHeaderSize && std::memcmp(head.constData(), "TOlm\0", 5) == 0 &&
-        bytes::u16(head.constData() + 5) == entry.Date && bytes::u16(head.constData() + 7) == entry.Atd)
-        writeAt(m_strings, entry.StrPos + StringRecord::kDateOffset, QByteArray(4, '\0'), kStringFile);
+    if (StringRecord::hasHeaderAt(head, 0, entry.key()))
+        writeAt(m_strings, entry.StrPos + StringRecord::kDateOffset, StringRecord::keyBytes(0), kStringFile);
 }
 
 int Logbook::AddFlight(const FlightRecord& record, const StringRecord& texts) {

@@ -84,7 +84,7 @@ QStringList Logbook::Check() {
         if (used[e.RecNo]) report(QStringLiteral("Index: Platz %1 wird mehrfach benutzt.").arg(e.RecNo));
         used[e.RecNo] = true;
         const char* slot = slotPtr(e.RecNo);
-        if (bytes::u16(slot) != e.Date || bytes::u16(slot + 42) != e.Atd)
+        if (slotkey::of(slot) != e.key())
             report(QStringLiteral("Index: Position %1 passt nicht zu Platz %2 in Flug.dat.")
                        .arg(position)
                        .arg(e.RecNo));
@@ -100,8 +100,7 @@ QStringList Logbook::Check() {
         const qsizetype sp = e.StrPos;
         // A damaged tag is reported once, by the scan of Flug.str below.
         if (sp < 0 || sp + StringRecord::kHeaderSize > strings.size() ||
-            bytes::u16(strings.constData() + sp + 5) != e.Date ||
-            bytes::u16(strings.constData() + sp + 7) != e.Atd)
+            StringRecord::keyAt(strings, sp) != e.key())
             report(QStringLiteral("Index: Position %1 verweist auf keinen passenden Eintrag in Flug.str.")
                        .arg(position));
     }

@@ -213,7 +213,7 @@ SortResult Logbook::SortAndCompact(bool full, Progress& progress) {
             slotDamaged = e.RecNo >= slotCount;
             if (!slotDamaged) {
                 const char* slot = slotView.data() + qsizetype(e.RecNo) * kFlightRecordSize;
-                slotDamaged = bytes::u16(slot) != e.Date || bytes::u16(slot + 42) != e.Atd;
+                slotDamaged = slotkey::of(slot) != e.key();
             }
             if (slotDamaged) break;
         }

@@ -22,6 +22,17 @@ QByteArrayView takeText(QByteArrayView data, qsizetype& pos) {
 
 }  // namespace
 
+QByteArray StringRecord::keyBytes(std::uint32_t key) {
+    QByteArray out;
+    bytes::append16(out, std::uint16_t(key >> 16));
+    bytes::append16(out, std::uint16_t(key & 0xFFFF));
+    return out;
+}
+
+QByteArray StringRecord::header(std::uint32_t key) {
+    return QByteArray(kTag, 5) + keyBytes(key);
+}
+
 bool StringRecord::isStorableText(const QString& text) {
     return !text.contains(QChar(0)) && cp1252::canEncode(text);
 }

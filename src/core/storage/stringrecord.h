@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/bytes.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -15,6 +17,7 @@ struct StringRecord {
     static constexpr const char* kTag = "TOlm";
     // Offsets of the key within a record on disk: tag (4 characters and a 0 byte), Date, Atd.
     static constexpr int kDateOffset = 5;
+    static constexpr int kAtdOffset = 7;
     static constexpr int kHeaderSize = 9;
 
     QString Tag;
@@ -31,6 +34,20 @@ struct StringRecord {
     static bool hasHeaderAt(QByteArrayView data, qsizetype pos) {
         return pos >= 0 && pos <= data.size() - kHeaderSize && std::memcmp(data.data() + pos, kTag, 5) == 0;
     }
+    // The key (Date << 16 | Atd) in the whole header at pos of data (see hasHeaderAt).
+    static std::uint32_t keyAt(QByteArrayView data, qsizetype pos) {
+        return std::uint32_t(bytes::u16(data.data() + pos + kDateOffset)) << 16 |
+               bytes::u16(data.data() + pos + kAtdOffset);
+    }
+    // Whether the header of a record with this key starts at pos of data.
+    static bool hasHeaderAt(QByteArrayView data, qsizetype pos, std::uint32_t key) {
+        return hasHeaderAt(data, pos) && keyAt(data, pos) == key;
+    }
+    // The key's bytes as a header holds them at kDateOffset; a retired record holds four 0 bytes.
+    static QByteArray keyBytes(std::uint32_t key);
+    // The whole header of a live record with this key.
+    static QByteArray header(std::uint32_t key);
+
     bool isLive() const { return Date != 0; }
 
     // The bytes on disk, or nullopt when a text holds a character the file cannot store or a 0.

@@ -98,7 +98,7 @@ bool TextFramer::next(qint64* pos, StringRecord::Frame* frame) {
                 const qsizetype end = qsizetype(m_zeros[std::size_t(z) + 1]) + 1;
                 frame->validTag = true;
                 frame->Date = bytes::u16(b + at + StringRecord::kDateOffset);
-                frame->Atd = bytes::u16(b + at + StringRecord::kDateOffset + 2);
+                frame->Atd = bytes::u16(b + at + StringRecord::kAtdOffset);
                 frame->size = end - at;
                 *pos = m_base + at;
                 m_at = end;
