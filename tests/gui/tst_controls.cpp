@@ -1,4 +1,9 @@
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
 
@@ -32,6 +37,17 @@ std::unique_ptr<QWidget> makeControl(const QString& className) {
 
 }  // namespace
 
+// Keeps the text a field shows when it reports an Exit.
+class TextRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QStringList texts;
+
+public slots:
+    void record(QWidget* field) { texts << qobject_cast<QLineEdit*>(field)->text(); }
+};
+
 class TestControls : public QObject {
     Q_OBJECT
 
@@ -39,6 +55,10 @@ private slots:
     void publishedProperties_data();
     void publishedProperties();
     void statusByName();
+    void entryFieldFocusNotifications_data();
+    void entryFieldFocusNotifications();
+    void entryFieldAllowedColorAppliesAtOnce_data();
+    void entryFieldAllowedColorAppliesAtOnce();
     void timeCell_data();
     void timeCell();
     void countCell_data();
@@ -93,6 +113,110 @@ void TestControls::statusByName() {
     QCOMPARE(time.status(), stNite);
     QCOMPARE(count.status(), stDayNite);
     QCOMPARE(time.property("Status").toInt(), static_cast<int>(stNite));
+}
+
+// The four entry fields share their Allowed state and focus notifications; each row runs the same
+// checks over one of them.
+void TestControls::entryFieldFocusNotifications_data() {
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("textAtExit");
+
+    // A field that reads its text into a value shows the value as read by the time Exit comes.
+    QTest::newRow("TEditName") << "TEditName"
+                               << "IP"
+                               << "IP";
+    QTest::newRow("TMyEdit") << "TMyEdit"
+                             << "Meier"
+                             << "Meier";
+    QTest::newRow("TEdit5Min") << "TEdit5Min"
+                               << "1.30"
+                               << "  1:30";
+    QTest::newRow("TEditZahl") << "TEditZahl"
+                               << "12"
+                               << "  12";
+}
+
+void TestControls::entryFieldFocusNotifications() {
+    QFETCH(QString, className);
+    QFETCH(QString, typed);
+    QFETCH(QString, textAtExit);
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = qobject_cast<QLineEdit*>(makeControl(className).release());
+    QVERIFY(field);
+    field->setParent(&window);
+    auto* next = new QLineEdit(&window);
+    layout->addWidget(field);
+    layout->addWidget(next);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    next->setFocus(Qt::TabFocusReason);
+
+    QSignalSpy enter(field, SIGNAL(Enter(QWidget*)));
+    QSignalSpy exit(field, SIGNAL(Exit(QWidget*)));
+    QVERIFY(enter.isValid() && exit.isValid());
+    TextRecorder exitTexts;
+    QVERIFY(QObject::connect(field, SIGNAL(Exit(QWidget*)), &exitTexts, SLOT(record(QWidget*))));
+
+    field->setFocus(Qt::TabFocusReason);
+    QCOMPARE(enter.count(), 1);
+    QCOMPARE(enter.at(0).at(0).value<QWidget*>(), field);
+
+    // The window losing and regaining activation, or a pop-up menu, neither leaves nor enters.
+    for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(field, &out);
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QApplication::sendEvent(field, &in);
+    }
+    QCOMPARE(enter.count(), 1);
+    QCOMPARE(exit.count(), 0);
+
+    QTest::keyClicks(field, typed);
+    next->setFocus(Qt::TabFocusReason);
+    QCOMPARE(exit.count(), 1);
+    QCOMPARE(exit.at(0).at(0).value<QWidget*>(), field);
+    QCOMPARE(exitTexts.texts, QStringList{textAtExit});
+
+    // A field the program disables while it has the focus loses it without an Exit.
+    field->setFocus(Qt::TabFocusReason);
+    QCOMPARE(enter.count(), 2);
+    field->setEnabled(false);
+    QVERIFY(!field->hasFocus());
+    QCOMPARE(exit.count(), 1);
+}
+
+void TestControls::entryFieldAllowedColorAppliesAtOnce_data() {
+    QTest::addColumn<QString>("className");
+    for (const char* cls : {"TEditName", "TMyEdit", "TEdit5Min", "TEditZahl"})
+        QTest::newRow(cls) << QString::fromLatin1(cls);
+}
+
+void TestControls::entryFieldAllowedColorAppliesAtOnce() {
+    QFETCH(QString, className);
+
+    const std::unique_ptr<QWidget> field = makeControl(className);
+    const QColor normal = field->palette().color(QPalette::Disabled, QPalette::Base);
+    auto base = [&] { return field->palette().color(QPalette::Disabled, QPalette::Base); };
+
+    QVERIFY(field->setProperty("Allowed", false));
+    QVERIFY(!field->isEnabled());
+    QVERIFY(field->setProperty("AllowedColor", 255u));
+    QCOMPARE(base(), QColor(Qt::red));
+    QVERIFY(field->setProperty("Allowed", true));
+    QVERIFY(field->isEnabled());
+    QCOMPARE(base(), normal);
+    // A colour set while allowed waits until the field is not allowed.
+    QVERIFY(field->setProperty("AllowedColor", 65535u));
+    QCOMPARE(base(), normal);
+    QVERIFY(field->setProperty("Allowed", false));
+    QCOMPARE(base(), QColor(Qt::yellow));
+    QCOMPARE(field->property("AllowedColor").toUInt(), 65535u);
+
+    QVERIFY(field->setProperty("IniName", QStringLiteral("Feld")));
+    QCOMPARE(field->property("IniName").toString(), QStringLiteral("Feld"));
 }
 
 void TestControls::timeCell_data() {

@@ -1,11 +1,8 @@
 #include "controls/tedit5min.h"
 
-#include <QFocusEvent>
-#include <QMetaMethod>
 #include <algorithm>
 #include <limits>
 
-#include "controls/fieldstate.h"
 #include "controls/fonts.h"
 
 namespace velmarsk {
@@ -23,7 +20,7 @@ quint64 digitValue(QChar c) {
 
 }  // namespace
 
-TEdit5Min::TEdit5Min(QWidget* parent) : MaskedLineEdit(parent), m_allowedColor(kDefaultNotAllowedColor) {
+TEdit5Min::TEdit5Min(QWidget* parent) : TEdit5MinBase(parent) {
     setEditMask(QStringLiteral("999:99;1; "));
     setFont(mappedFont(QStringLiteral("Courier New")));
     resize(50, sizeHint().height());
@@ -45,11 +42,13 @@ quint32 TEdit5Min::parseTime(const QString& text) {
 }
 
 quint32 TEdit5Min::minutes() {
-    if (isModified()) {
-        completeTyping();
-        setMinutes(parseTime(text()));
-    }
+    if (isModified()) takeText();
     return m_minutes;
+}
+
+void TEdit5Min::takeText() {
+    completeTyping();
+    setMinutes(parseTime(text()));
 }
 
 void TEdit5Min::completeTyping() {
@@ -102,46 +101,14 @@ void TEdit5Min::showMinutes() {
     }
 }
 
-void TEdit5Min::setAllowed(bool allowed) {
-    m_allowed = allowed;
-    applyAllowedState(this, minutes() > 0, allowed, m_allowedColor);
-}
-
-void TEdit5Min::setAllowedColor(quint32 color) {
-    m_allowedColor = color;
-    setAllowed(m_allowed);
-}
-
 void TEdit5Min::setDisZero(bool disZero) {
     if (disZero == m_disZero) return;
     m_disZero = disZero;
     if (!isModified()) showMinutes();
 }
 
-bool TEdit5Min::hasBeforeExit() const {
-    return isSignalConnected(QMetaMethod::fromSignal(&TEdit5Min::BeforeExit));
-}
-
 QChar TEdit5Min::filterTypedChar(QChar c) const {
     return isAsciiDigit(c) ? c : QLatin1Char(':');
-}
-
-bool TEdit5Min::event(QEvent* event) {
-    if (isBeforeExitKey(event, true)) emit BeforeExit(this);
-    return MaskedLineEdit::event(event);
-}
-
-void TEdit5Min::focusInEvent(QFocusEvent* event) {
-    MaskedLineEdit::focusInEvent(event);
-    if (isFieldFocusChange(event)) emit Enter(this);
-}
-
-void TEdit5Min::focusOutEvent(QFocusEvent* event) {
-    MaskedLineEdit::focusOutEvent(event);
-    if (!isFieldFocusChange(event)) return;
-    completeTyping();
-    setMinutes(parseTime(text()));
-    if (isEnabled()) emit Exit(this);
 }
 
 }  // namespace velmarsk

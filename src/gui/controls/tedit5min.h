@@ -2,10 +2,14 @@
 
 #include <QString>
 
+#include "controls/entryfield.h"
 #include "controls/maskedlineedit.h"
 #include "controls/tstatus.h"
 
 namespace velmarsk {
+
+class TEdit5Min;
+using TEdit5MinBase = EntryField<TEdit5Min, MaskedLineEdit, BeforeExitKeys::TabAndArrows>;
 
 // Entry field for a duration in whole minutes, shown as hours and minutes ("  2:15") and kept to
 // multiples of 5. Default mask "999:99;1; "; the entry mask uses " 99:99;1; ".
@@ -15,17 +19,13 @@ namespace velmarsk {
 // Leaving the field reads the text into Minutes; a text that gives the stored value stays as typed
 // (1:75 in a field holding 135 minutes). Minutes may exceed 59 when typed: 1:75 is 135.
 //
-// Notifications, each with the field as argument:
-// - BeforeExit: Tab, Shift+Tab, Up or Down reached the field, before the focus moves. A window that
-//   watches these keys itself should do so after the field (Up and Down are passed on to the
-//   parent), not in an event filter on the field, or it runs first. hasBeforeExit() tells whether
-//   a receiver is connected.
-// - Enter: the field got the focus from another field or by a click (not when its window is
-//   activated again).
-// - Exit: the field lost the focus to another field, after its text was read into Minutes. A
-//   focus change to another window or to a pop-up menu is no exit, and a field that lost the
-//   focus because the program disabled it gets no Exit either (only its text is read).
-class TEdit5Min : public MaskedLineEdit {
+// Allowed, IniName and the notifications as for every entry field (see EntryField); the field
+// counts as holding a value when Minutes is not 0, and Exit comes after the text was read into
+// Minutes. BeforeExit comes on Tab, Shift+Tab, Up and Down, since the entry window moves between
+// the time fields with the arrows too. A window that watches these keys itself should do so after
+// the field (Up and Down are passed on to the parent), not in an event filter on the field, or it
+// runs first.
+class TEdit5Min : public TEdit5MinBase {
     Q_OBJECT
     Q_PROPERTY(quint32 Minutes READ minutes WRITE setMinutes)
     Q_PROPERTY(velmarsk::TStatus Status READ status WRITE setStatus)
@@ -45,18 +45,10 @@ public:
 
     TStatus status() const { return m_status; }
     void setStatus(TStatus status) { m_status = status; }
-    bool allowed() const { return m_allowed; }
-    void setAllowed(bool allowed);
-    quint32 allowedColor() const { return m_allowedColor; }
-    void setAllowedColor(quint32 color);
-    QString iniName() const { return m_iniName; }
-    void setIniName(const QString& name) { m_iniName = name; }
     // Whether 0 minutes show as "0:00" rather than an empty field. Changing it re-shows an
     // unedited value.
     bool disZero() const { return m_disZero; }
     void setDisZero(bool disZero);
-
-    bool hasBeforeExit() const;
 
     // The minutes a time text stands for: the digits before the separator are hours (blanks
     // skipped), the next two places tens and units of minutes; missing digits count as 0.
@@ -69,9 +61,8 @@ signals:
 
 protected:
     QChar filterTypedChar(QChar c) const override;
-    bool event(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    bool holdsValue() override { return minutes() > 0; }
+    void takeText() override;
 
 private:
     void showMinutes();
@@ -80,9 +71,6 @@ private:
 
     quint32 m_minutes = 0;
     TStatus m_status = stNone;
-    bool m_allowed = false;
-    quint32 m_allowedColor = 0;
-    QString m_iniName;
     bool m_disZero = false;
 };
 

@@ -1,10 +1,8 @@
 #include "controls/teditzahl.h"
 
-#include <QFocusEvent>
 #include <algorithm>
 #include <limits>
 
-#include "controls/fieldstate.h"
 #include "controls/fonts.h"
 
 namespace velmarsk {
@@ -15,7 +13,7 @@ constexpr quint64 kMaxValue = std::numeric_limits<quint32>::max();
 
 }  // namespace
 
-TEditZahl::TEditZahl(QWidget* parent) : MaskedLineEdit(parent), m_allowedColor(kDefaultNotAllowedColor) {
+TEditZahl::TEditZahl(QWidget* parent) : TEditZahlBase(parent) {
     setEditMask(QStringLiteral(" 999;1; "));
     setFont(mappedFont(QStringLiteral("Courier New")));
     resize(40, sizeHint().height());
@@ -64,28 +62,6 @@ void TEditZahl::setValue(quint32 value) {
     } else {
         setUnmaskedText(digits);
     }
-}
-
-void TEditZahl::setAllowed(bool allowed) {
-    m_allowed = allowed;
-    applyAllowedState(this, value() > 0, allowed, m_allowedColor);
-}
-
-void TEditZahl::setAllowedColor(quint32 color) {
-    m_allowedColor = color;
-    setAllowed(m_allowed);
-}
-
-void TEditZahl::focusInEvent(QFocusEvent* event) {
-    MaskedLineEdit::focusInEvent(event);
-    if (isFieldFocusChange(event)) emit Enter(this);
-}
-
-void TEditZahl::focusOutEvent(QFocusEvent* event) {
-    MaskedLineEdit::focusOutEvent(event);
-    if (!isFieldFocusChange(event)) return;
-    takeText();
-    if (isEnabled()) emit Exit(this);
 }
 
 }  // namespace velmarsk

@@ -2,10 +2,15 @@
 
 #include <QString>
 
+#include "controls/entryfield.h"
 #include "controls/maskedlineedit.h"
 #include "controls/tstatus.h"
 
 namespace velmarsk {
+
+class TEditZahl;
+// A counter has no BeforeExit: no window checks one before the focus leaves it.
+using TEditZahlBase = EntryField<TEditZahl, MaskedLineEdit, BeforeExitKeys::None>;
 
 // Entry field for a counter between Min and Max (at most 999). Default mask " 999;1; ".
 // Leaving the field reads every digit of the text in order (anything else is ignored, no digit is
@@ -14,8 +19,9 @@ namespace velmarsk {
 // Value also reads an edited text first, like TEdit5Min's Minutes, so a counter typed just before
 // the window reads the fields (Enter on the default button leaves no field) is not lost.
 //
-// Notifications Enter and Exit as for TEdit5Min.
-class TEditZahl : public MaskedLineEdit {
+// Allowed, IniName, Enter and Exit as for every entry field (see EntryField); the field counts as
+// holding a value when Value is not 0.
+class TEditZahl : public TEditZahlBase {
     Q_OBJECT
     Q_PROPERTY(quint32 Min READ minimum WRITE setMinimum)
     Q_PROPERTY(quint32 Max READ maximum WRITE setMaximum)
@@ -44,12 +50,6 @@ public:
 
     TStatus status() const { return m_status; }
     void setStatus(TStatus status) { m_status = status; }
-    bool allowed() const { return m_allowed; }
-    void setAllowed(bool allowed);
-    quint32 allowedColor() const { return m_allowedColor; }
-    void setAllowedColor(quint32 color);
-    QString iniName() const { return m_iniName; }
-    void setIniName(const QString& name) { m_iniName = name; }
 
     // The number formed by all digits of a text in order; 0 when there is none.
     static quint32 collectDigits(const QString& text);
@@ -59,19 +59,14 @@ signals:
     void Exit(QWidget* field);
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    bool holdsValue() override { return value() > 0; }
+    void takeText() override;
 
 private:
-    void takeText();
-
     quint32 m_min = 0;
     quint32 m_max = kUpperLimit;
     quint32 m_value = 0;
     TStatus m_status = stNone;
-    bool m_allowed = false;
-    quint32 m_allowedColor;
-    QString m_iniName;
 };
 
 }  // namespace velmarsk
