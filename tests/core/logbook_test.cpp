@@ -1,6 +1,7 @@
 #include "dates/daynumber.h"
 #include "logbookfixture.h"
 #include "storage/bytes.h"
+#include "storage/fileheader.h"
 #include "storage/scramble.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <csignal>
+#include <functional>
 
 namespace velmarsk::test {
 namespace {
@@ -156,6 +158,61 @@ TEST_F(LogbookTest, ChangeStoresANewTextRecordAndKeepsTheOldVersionWhenRefused) 
     // Moving a flight before another one reorders it.
     EXPECT_EQ(book->ChangeFlight(2, flight(QDate(2023, 1, 1), 600), texts(QStringLiteral("Y"))), 1);
     EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+}
+
+// What does not fit between index, slots and texts, as the check lists it on an open logbook and as
+// opening names it before it rebuilds the index.
+TEST_F(LogbookTest, CheckAndOpeningNameWhatDoesNotFitTheIndex) {
+    constexpr qint64 kSlot = Logbook::kFirstSlotPos;
+    constexpr qint64 kEntries = fileheader::kSize + 4;
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        const char* checkSays;    // nullptr: the check cannot see it (the index in memory is sound)
+        const char* openingSays;  // nullptr: opening takes it for a damaged slot, see below
+    };
+    const Case cases[] = {
+        {"a slot holds another start", [this] { patch("Flug.dat", kSlot + 42, QByteArray("\x01\x01", 2)); },
+         "Index: Position 1 passt nicht zu Platz 0 in Flug.dat.", nullptr},
+        {"a text record holds another start",
+         [this] { patch("Flug.str", StringRecord::kAtdOffset, QByteArray("\x01\x01", 2)); },
+         "Index: Position 1 verweist auf keinen passenden Eintrag in Flug.str.",
+         "Die Indexdatei passt nicht zur Stringdatei."},
+        {"a slot emptied", [this] { patch("Flug.dat", kSlot + 2 * 112, QByteArray(2, '\0')); },
+         "Flug.dat enthält 2 Flüge, der Index 3.", "Die Indexdatei nennt 3 Flüge, die Hauptdatei enthält 2."},
+        {"index entries out of order",
+         [this] {
+             const QByteArray idx = bytes("Flug.idx");
+             patch("Flug.idx", kEntries, idx.mid(kEntries + 10, 10) + idx.mid(kEntries, 10));
+         },
+         nullptr, "Die Indexdatei ist nicht in Ordnung."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        book.reset();
+        for (const char* f : {"Flug.dat", "Flug.str", "Flug.idx", "Flug.nam", "Flug.crw", "Flug.stand"})
+            QFile::remove(path(f));
+        openNew();
+        for (int d : {1, 2, 3}) ASSERT_GT(add(day(d), 600), 0);
+        if (c.checkSays) {
+            c.damage();
+            const QStringList problems = book->Check();
+            EXPECT_TRUE(problems.contains(QString::fromUtf8(c.checkSays)))
+                << problems.join(QLatin1Char('\n')).toStdString();
+            book.reset();
+        } else {
+            book.reset();
+            c.damage();
+        }
+        ui.asked.clear();
+        ASSERT_TRUE(reopen());
+        if (c.openingSays)
+            EXPECT_TRUE(ui.saidContaining(QString::fromUtf8(c.openingSays)))
+                << ui.texts().join(QLatin1Char('\n')).toStdString();
+        else
+            EXPECT_TRUE(ui.saidContaining(QStringLiteral("Die Hauptdatei ist beschädigt")))
+                << ui.texts().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(LogbookTest, EverythingSurvivesARestartAndCrewCountFollowsTheDuties) {

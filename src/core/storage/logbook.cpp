@@ -7,6 +7,7 @@
 #include "storage/fileerror.h"
 #include "storage/fileheader.h"
 #include "storage/fileview.h"
+#include "storage/indexwalk.h"
 #include "storage/messages.h"
 #include "storage/savefile.h"
 #include "storage/scramble.h"
@@ -473,34 +474,30 @@ std::optional<std::vector<qint64>> Logbook::orphanTexts() {
 
 QString Logbook::indexProblem(const std::vector<IndexEntry>& entries, QByteArrayView slotData,
                               QByteArrayView strings, const std::vector<std::size_t>* damaged) {
-    const int count = int(entries.size());
-    const qsizetype slotCount = slotData.size() / kFlightRecordSize;
-    int occupied = 0;
-    for (qsizetype s = 0; s < slotCount; ++s)
-        if (bytes::u16(slotData.data() + s * kFlightRecordSize) != 0) ++occupied;
-    if (occupied != count)
-        return QStringLiteral("Die Indexdatei nennt %1 Flüge, die Hauptdatei enthält %2.")
-            .arg(count)
-            .arg(occupied);
-    std::vector<bool> used(std::size_t(count), false);
-    for (int i = 0; i < count; ++i) {
-        const IndexEntry& e = entries[std::size_t(i)];
-        if (e.Date == 0 || (i > 0 && entries[std::size_t(i) - 1].key() >= e.key()) || e.RecNo >= count ||
-            e.RecNo >= slotCount || used[e.RecNo])
-            return QStringLiteral("Die Indexdatei ist nicht in Ordnung.");
-        used[e.RecNo] = true;
-        const char* slot = slotData.data() + qsizetype(e.RecNo) * kFlightRecordSize;
-        if (slotkey::of(slot) != e.key() &&
-            !(damaged && std::binary_search(damaged->begin(), damaged->end(), std::size_t(i))))
-            return QStringLiteral("Die Indexdatei passt nicht zur Hauptdatei.");
-        const qsizetype sp = e.StrPos;
-        // The tag is not required here: a damaged tag is reported when the record is read and mended
-        // by the string compaction; a rebuild could not do better.
-        if (sp < 0 || sp + StringRecord::kHeaderSize > strings.size() ||
-            StringRecord::keyAt(strings, sp) != e.key())
-            return QStringLiteral("Die Indexdatei passt nicht zur Stringdatei.");
-    }
-    return {};
+    QString problem;
+    walkIndex(
+        entries, slotData, strings,
+        [&](const IndexFinding& f) {
+            switch (f.fault) {
+                case IndexFault::FlightCount:
+                    problem = QStringLiteral("Die Indexdatei nennt %1 Flüge, die Hauptdatei enthält %2.")
+                                  .arg(entries.size())
+                                  .arg(f.occupied);
+                    break;
+                case IndexFault::SlotKey:
+                    if (damaged && std::binary_search(damaged->begin(), damaged->end(), f.entry)) return true;
+                    problem = QStringLiteral("Die Indexdatei passt nicht zur Hauptdatei.");
+                    break;
+                case IndexFault::TextKey:
+                    problem = QStringLiteral("Die Indexdatei passt nicht zur Stringdatei.");
+                    break;
+                default:
+                    problem = QStringLiteral("Die Indexdatei ist nicht in Ordnung.");
+            }
+            return false;
+        },
+        [](std::size_t, const char*) {});
+    return problem;
 }
 
 std::vector<std::uint32_t> Logbook::slotKeysOf(QByteArrayView slotData) {

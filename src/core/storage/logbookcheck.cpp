@@ -1,5 +1,6 @@
 // A read-only check of every rule that ties Flug.dat, Flug.str, Flug.idx and Flug.nam together.
 #include "storage/bytes.h"
+#include "storage/indexwalk.h"
 #include "storage/logbook.h"
 #include "storage/savefile.h"
 
@@ -23,11 +24,14 @@ QStringList Logbook::Check() {
     };
 
     // A file that cannot be read is reported as such, not as the damage its garbage would show.
+    auto unreadable = [&](const char* name, const QString& reason) {
+        report(QStringLiteral("%1 kann nicht gelesen werden: %2").arg(QString::fromLatin1(name), reason));
+    };
     auto readFrom = [&](QFile& file, qint64 offset, const char* name, QByteArray* out) {
         out->resize(std::max<qint64>(0, file.size() - offset));
         QString reason;
         if (readExactly(file, offset, out->data(), out->size(), &reason)) return true;
-        report(QStringLiteral("%1 kann nicht gelesen werden: %2").arg(QString::fromLatin1(name), reason));
+        unreadable(name, reason);
         return false;
     };
     QByteArray slotData;
@@ -53,56 +57,71 @@ QStringList Logbook::Check() {
 
     const auto entries = m_index.entries();
     const int count = int(entries.size());
-    int occupied = 0;
-    for (qsizetype s = 0; s < slotCount; ++s) {
-        if (bytes::u16(slotPtr(s)) == 0) continue;
-        ++occupied;
-        if (s >= count)
+    for (qsizetype s = count; s < slotCount; ++s)
+        if (slotkey::date(slotPtr(s)) != 0)
             report(QStringLiteral("Flug.dat: Platz %1 hinter dem letzten Flug ist belegt.").arg(s));
-    }
-    if (occupied != count)
-        report(QStringLiteral("Flug.dat enthält %1 Flüge, der Index %2.").arg(occupied).arg(count));
 
-    QByteArray strings;
-    if (!readFrom(m_strings, 0, kStringFile, &strings)) return problems;
-    std::vector<bool> used(std::size_t(std::max<qsizetype>(slotCount, count)), false);
+    QByteArray strings(std::max<qint64>(0, m_strings.size()), Qt::Uninitialized);
+    QString stringsError;
+    const bool stringsRead = readExactly(m_strings, 0, strings.data(), strings.size(), &stringsError);
     QHash<std::uint32_t, int> flightKeys;
-    for (int i = 0; i < count; ++i) {
-        const IndexEntry& e = entries[std::size_t(i)];
-        const int position = i + 1;
-        flightKeys.insert(e.key(), position);
-        if (e.Date == 0) report(QStringLiteral("Index: Position %1 hat kein Datum.").arg(position));
-        if (i > 0 && entries[std::size_t(i) - 1].key() >= e.key())
-            report(QStringLiteral("Index: Position %1 ist nicht nach Datum und Startzeit geordnet.")
-                       .arg(position));
-        if (e.RecNo >= slotCount || e.RecNo >= count) {
-            report(QStringLiteral("Index: Position %1 verweist auf Platz %2 außerhalb der Flüge.")
-                       .arg(position)
-                       .arg(e.RecNo));
-            continue;
-        }
-        if (used[e.RecNo]) report(QStringLiteral("Index: Platz %1 wird mehrfach benutzt.").arg(e.RecNo));
-        used[e.RecNo] = true;
-        const char* slot = slotPtr(e.RecNo);
-        if (slotkey::of(slot) != e.key())
-            report(QStringLiteral("Index: Position %1 passt nicht zu Platz %2 in Flug.dat.")
-                       .arg(position)
-                       .arg(e.RecNo));
-        const FlightRecord r = FlightRecord::fromBytes(slot);
-        bool refsOk = m_names.contains(r.Aircraft) && m_names.contains(r.Callsign) &&
-                      m_names.contains(r.Registration) && m_names.contains(r.Tctp);
-        for (int k = 0; k < kCrewSlots; ++k)
-            refsOk = refsOk && m_names.contains(r.Duty[std::size_t(k)]) &&
-                     m_names.contains(r.Name[std::size_t(k)]);
-        if (!refsOk)
-            report(QStringLiteral("Flug.dat: Platz %1 verweist auf einen Namen außerhalb von Flug.nam.")
-                       .arg(e.RecNo));
-        const qsizetype sp = e.StrPos;
-        // A damaged tag is reported once, by the scan of Flug.str below.
-        if (sp < 0 || sp + StringRecord::kHeaderSize > strings.size() ||
-            StringRecord::keyAt(strings, sp) != e.key())
-            report(QStringLiteral("Index: Position %1 verweist auf keinen passenden Eintrag in Flug.str.")
-                       .arg(position));
+    for (int i = 0; i < count; ++i) flightKeys.insert(entries[std::size_t(i)].key(), i + 1);
+    // Without Flug.str only the count is compared.
+    walkIndex(
+        entries, slotData, strings,
+        [&](const IndexFinding& f) {
+            if (!stringsRead && f.fault != IndexFault::FlightCount) return false;
+            const int position = int(f.entry) + 1;
+            const std::uint16_t slot = entries[f.entry].RecNo;
+            switch (f.fault) {
+                case IndexFault::FlightCount:
+                    report(QStringLiteral("Flug.dat enthält %1 Flüge, der Index %2.")
+                               .arg(f.occupied)
+                               .arg(count));
+                    break;
+                case IndexFault::NoDate:
+                    report(QStringLiteral("Index: Position %1 hat kein Datum.").arg(position));
+                    break;
+                case IndexFault::OutOfOrder:
+                    report(QStringLiteral("Index: Position %1 ist nicht nach Datum und Startzeit geordnet.")
+                               .arg(position));
+                    break;
+                case IndexFault::SlotOutside:
+                    report(QStringLiteral("Index: Position %1 verweist auf Platz %2 außerhalb der Flüge.")
+                               .arg(position)
+                               .arg(slot));
+                    break;
+                case IndexFault::SlotReused:
+                    report(QStringLiteral("Index: Platz %1 wird mehrfach benutzt.").arg(slot));
+                    break;
+                case IndexFault::SlotKey:
+                    report(QStringLiteral("Index: Position %1 passt nicht zu Platz %2 in Flug.dat.")
+                               .arg(position)
+                               .arg(slot));
+                    break;
+                case IndexFault::TextKey:
+                    report(QStringLiteral(
+                               "Index: Position %1 verweist auf keinen passenden Eintrag in Flug.str.")
+                               .arg(position));
+                    break;
+            }
+            return true;
+        },
+        [&](std::size_t entry, const char* slot) {
+            if (!stringsRead) return;
+            const FlightRecord r = FlightRecord::fromBytes(slot);
+            bool refsOk = m_names.contains(r.Aircraft) && m_names.contains(r.Callsign) &&
+                          m_names.contains(r.Registration) && m_names.contains(r.Tctp);
+            for (int k = 0; k < kCrewSlots; ++k)
+                refsOk = refsOk && m_names.contains(r.Duty[std::size_t(k)]) &&
+                         m_names.contains(r.Name[std::size_t(k)]);
+            if (!refsOk)
+                report(QStringLiteral("Flug.dat: Platz %1 verweist auf einen Namen außerhalb von Flug.nam.")
+                           .arg(entries[entry].RecNo));
+        });
+    if (!stringsRead) {
+        unreadable(kStringFile, stringsError);
+        return problems;
     }
 
     // Every flight has exactly one live string record.

@@ -10,6 +10,7 @@
 #include "storage/bytes.h"
 #include "storage/fileheader.h"
 #include "storage/fileview.h"
+#include "storage/indexwalk.h"
 #include "storage/logbook.h"
 #include "storage/messages.h"
 #include "storage/savefile.h"
@@ -209,14 +210,16 @@ SortResult Logbook::SortAndCompact(bool full, Progress& progress) {
     if (!slotDamaged) {
         const FileView slotView(m_data, kFirstSlotPos);
         const qsizetype slotCount = slotView.size() / kFlightRecordSize;
-        for (const IndexEntry& e : m_index.entries()) {
-            slotDamaged = e.RecNo >= slotCount;
-            if (!slotDamaged) {
-                const char* slot = slotView.data() + qsizetype(e.RecNo) * kFlightRecordSize;
-                slotDamaged = slotkey::of(slot) != e.key();
-            }
-            if (slotDamaged) break;
-        }
+        const std::vector<IndexEntry> entries = m_index.entries();
+        // The texts are no concern here: the string compaction writes them anew.
+        walkIndex(
+            entries, slotView.bytes(), {},
+            [&](const IndexFinding& f) {
+                slotDamaged = f.fault == IndexFault::SlotKey ||
+                              (f.fault == IndexFault::SlotOutside && entries[f.entry].RecNo >= slotCount);
+                return !slotDamaged;
+            },
+            [](std::size_t, const char*) {});
     }
     if (slotDamaged) {
         m_ui.tell(
