@@ -12,6 +12,7 @@
 #include "storage/bytes.h"
 #include "storage/fileerror.h"
 #include "storage/fileview.h"
+#include "storage/indexwalk.h"
 #include "storage/logbook.h"
 #include "storage/messages.h"
 #include "storage/savefile.h"

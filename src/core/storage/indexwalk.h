@@ -5,8 +5,11 @@
 #include "storage/stringrecord.h"
 
 #include <QByteArrayView>
+#include <QString>
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace velmarsk {
@@ -65,5 +68,19 @@ void walkIndex(const std::vector<IndexEntry>& entries, QByteArrayView slotData, 
             return;
     }
 }
+
+// Empty when the index entries fit the slots and the string records, else what does not fit.
+// The entries named in damaged (ascending) may disagree with their slot's date and start.
+QString indexProblem(const std::vector<IndexEntry>& entries, QByteArrayView slotData, QByteArrayView strings,
+                     const std::vector<std::size_t>* damaged = nullptr);
+// The entries (ascending) whose slot holds another date or start than the entry and its own
+// texts agree on, where no change cut short explains it: the slot is damaged.
+// slotKeys holds each slot's date and start (as IndexEntry::key()); strings gives the bytes of
+// Flug.str, asked for only when a slot disagrees with its entry.
+std::vector<std::size_t> damagedSlots(const std::vector<IndexEntry>& entries,
+                                      const std::vector<std::uint32_t>& slotKeys,
+                                      const std::function<QByteArrayView()>& strings);
+// The date and start of each whole slot of slotData, as IndexEntry::key().
+std::vector<std::uint32_t> slotKeysOf(QByteArrayView slotData);
 
 }  // namespace velmarsk
