@@ -102,7 +102,9 @@ int runProgram(QApplication& app) {
     Settings settings(QDir(dir).filePath(QString::fromLatin1(Settings::kFileName)));
     GuiInteraction ui;
     Logbook logbook(dir, settings, ui);
-    if (!logbook.Open()) return 1;
+    const bool opened = logbook.Open();
+    tellErrors(ui, logbook.takeErrors());
+    if (!opened) return 1;
 
     int result = 0;
     {
@@ -118,6 +120,7 @@ int runProgram(QApplication& app) {
         }
     }
     logbook.CloseLogbook();
+    tellErrors(ui, logbook.takeErrors());
     return result;
 }
 

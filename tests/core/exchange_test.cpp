@@ -307,6 +307,32 @@ TEST_F(ExchangeTest, DamagedOrCutOffFilesSayWhatWasNotImported) {
     }
 }
 
+// A flight the receiving logbook refuses ends the import with one message: what was not imported
+// and the logbook's reason, not the reason first and the import's word after it.
+TEST_F(ExchangeTest, AFlightTheLogbookRefusesEndsTheImportWithOneMessage) {
+    for (int d = 1; d <= 2; ++d) add(day(d), 600);
+    ASSERT_EQ(exportPositions({1, 2}), ExportFile::Result::Ok);
+    OtherLogbook other;
+    // A slot behind the last one the index knows holds a flight: the next add must not take it.
+    QByteArray slot(kFlightRecordSize, '\0');
+    bytes::put16(slot.data(), 1);
+    {
+        QFile dat(other.dir.filePath(QString::fromLatin1(Logbook::kDataFile)));
+        ASSERT_TRUE(dat.open(QIODevice::Append));
+        ASSERT_EQ(dat.write(slot), slot.size());
+    }
+    const ImportOutcome result = importInto(other.service, exportPath());
+    EXPECT_EQ(result.imported, 0);
+    // Nothing went to the user on the way; the window or the command line shows the outcome.
+    EXPECT_TRUE(other.ui.asked.empty()) << other.ui.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(result.problem.startsWith(QStringLiteral(
+        "Der Flug 1 der Importdatei konnte nicht gespeichert werden; er und die folgenden wurden nicht "
+        "importiert.\n")))
+        << result.problem.toStdString();
+    EXPECT_TRUE(result.problem.contains(QStringLiteral("der nächste freie Platz ist belegt")))
+        << result.problem.toStdString();
+}
+
 // Pipes, devices and folders are refused before they are opened: a pipe would wait for ever and a
 // device never end.
 TEST_F(ExchangeTest, OnlyAPlainFileIsOpenedForImport) {

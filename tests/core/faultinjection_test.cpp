@@ -1,5 +1,6 @@
 // Writes and reads that fail part-way: the user is told in German which file failed, and every
 // flight stored before is still there afterwards.
+#include "flightbook/flightbook.h"
 #include "logbookfixture.h"
 #include "settings/settingkeys.h"
 #include "storage/fileview.h"
@@ -88,6 +89,12 @@ protected:
         for (const char* name : {"Flug.dat", "Flug.str", "Flug.nam", "Flug.idx", "Flug.crw"})
             QFile::remove(path(name));
         openNew();
+    }
+    FlightRecord simulator(const QDate& date) {
+        FlightRecord r = flight(date, 600);
+        r.VfrDay = 0;
+        r.SimDay = r.Ate;
+        return r;
     }
     // A flight on day d of March flown by pilot.
     int addFlown(int d, const char* pilot) {
@@ -179,6 +186,7 @@ TEST_F(FaultInjectionTest, AFailedWriteOrReadIsToldInGermanAndLosesNothingStored
                                  texts(QStringLiteral("R4"))) > 0;
         }
         undo();
+        showErrors();
 
         EXPECT_EQ(ok, f.stored);
         ASSERT_FALSE(ui.asked.empty());
@@ -289,6 +297,7 @@ TEST_F(FaultInjectionTest, AReadThatFailsOrBringsNoDataIsToldAndNothingIsWritten
                                                  : book->DeleteFlight(1);
             }
             g_fault = ReadFault::None;
+            showErrors();
             EXPECT_EQ(ok, c.ok);
             const QString told = ui.texts().join(QLatin1Char('\n'));
             EXPECT_TRUE(told.contains(QString::fromLatin1(c.file))) << told.toStdString();
@@ -332,6 +341,36 @@ TEST_F(FaultInjectionTest, ACrewFileThatFailedToReadKeepsItsNamesWhenNewOnesAreS
             for (const char* name : {"Adler", "Zander", "Neumann"})
                 EXPECT_TRUE(crew.contains(name)) << name << ": " << crew.toStdString();
         }
+    }
+}
+
+// The service shows what the logbook recorded: the window and the command line see a failed write
+// once, and nothing of it is left to be shown again later.
+TEST_F(FaultInjectionTest, AFailedWriteThroughTheServiceIsShownOnce) {
+    const std::vector<std::pair<const char*, std::function<int(FlightBook&)>>> operations = {
+        {"add", [this](FlightBook& s) { return s.AddFlight(simulator(day(9)), texts(QStringLiteral("Neu"))); }},
+        {"change",
+         [this](FlightBook& s) { return s.ChangeFlight(1, simulator(day(1)), texts(QStringLiteral("Neu"))); }},
+    };
+    for (const auto& [what, operation] : operations) {
+        SCOPED_TRACE(what);
+        startOver();
+        // Simulator flights leave the running total and its journal alone: the texts are the one write.
+        ASSERT_GT(book->AddFlight(simulator(day(1)), texts(QStringLiteral("R1"))), 0);
+        auto service = std::make_unique<FlightBook>(*book, *settings);
+        ui.asked.clear();
+        {
+            const FileSizeLimit full(rlim_t(QFileInfo(path("Flug.str")).size()));
+            EXPECT_EQ(operation(*service), Logbook::kFailed);
+        }
+        service.reset();
+        book.reset();  // anything still recorded would be shown now
+        ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ui.asked[0].caption, QStringLiteral("Dateifehler"));
+        EXPECT_EQ(ui.asked[0].icon, Interaction::Icon::Error);
+        EXPECT_TRUE(ui.texts().front().startsWith(QStringLiteral("Fehler beim Schreiben von ")))
+            << ui.texts().front().toStdString();
+        EXPECT_TRUE(ui.texts().front().contains(QStringLiteral("Flug.str"))) << ui.texts().front().toStdString();
     }
 }
 

@@ -56,6 +56,7 @@ TEST_F(LogbookTest, APartialLogbookIsNeverRecreated) {
     ASSERT_TRUE(QFile::remove(path("Flug.str")));
     book = makeLogbook();
     EXPECT_FALSE(book->Open());
+    showErrors();
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_EQ(ui.asked[0].buttons, Interaction::Buttons::Ok);
     EXPECT_TRUE(ui.asked[0].text.contains(QStringLiteral("Flug.str")));
@@ -268,8 +269,9 @@ TEST_F(LogbookTest, ASecondProgramOnTheSameFolderIsRefused) {
     ScriptedInteraction otherUi;
     Logbook other(dir.path(), *settings, otherUi);
     EXPECT_FALSE(other.Open());
-    ASSERT_EQ(otherUi.asked.size(), 1u);
-    EXPECT_TRUE(otherUi.asked[0].text.contains(QStringLiteral("bereits")));
+    ASSERT_EQ(other.errors().size(), 1);
+    EXPECT_TRUE(other.errorString().contains(QStringLiteral("bereits")));
+    other.takeErrors();
     book.reset();
     EXPECT_TRUE(other.Open());
 }
@@ -357,7 +359,7 @@ TEST_F(LogbookTest, AFailedWriteIsReportedAndLosesNothingStoredBefore) {
         FileSizeLimit full(rlim_t(dat.size()));  // Flug.str may grow a little, Flug.dat not at all
         EXPECT_EQ(add(day(10), 600, QStringLiteral("nicht gespeichert")), Logbook::kFailed);
     }
-    EXPECT_TRUE(ui.saidContaining(QStringLiteral("Fehler beim Schreiben")));
+    EXPECT_TRUE(book->errorString().contains(QStringLiteral("Fehler beim Schreiben")));
     EXPECT_EQ(bytes("Flug.dat"), dat);
     EXPECT_EQ(bytes("Flug.str"), str);
     EXPECT_EQ(bytes("Flug.idx"), idx);

@@ -32,12 +32,17 @@ protected:
         return *book;
     }
 
+    // As every caller of the logbook does after a call: what it recorded is shown, once.
+    void showErrors() { tellErrors(ui, book->takeErrors()); }
+
     // Closes and opens again, as a restart of the program.
     bool reopen() {
         book.reset();
         settings = std::make_unique<Settings>(dir.filePath(QStringLiteral("tarnoki.ini")));
         book = makeLogbook();
-        return book->Open();
+        const bool opened = book->Open();
+        showErrors();  // as the program's start does
+        return opened;
     }
 
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }

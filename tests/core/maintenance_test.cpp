@@ -112,6 +112,7 @@ TEST_F(MaintenanceTest, CancelledUpgradeLeavesTheOldFileAndUnknownLayoutsAreRefu
         ui.asked.clear();
         book = makeLogbook();
         EXPECT_FALSE(book->Open());
+        showErrors();
         ASSERT_EQ(ui.asked.size(), 1u);
         EXPECT_TRUE(ui.asked[0].text.contains(QString::fromUtf8(r.message)))
             << ui.asked[0].text.toStdString();
@@ -125,6 +126,7 @@ TEST_F(MaintenanceTest, CancelledUpgradeLeavesTheOldFileAndUnknownLayoutsAreRefu
     ui.asked.clear();
     book = makeLogbook();
     EXPECT_FALSE(book->Open());
+    showErrors();
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_TRUE(ui.asked[0].text.contains(QStringLiteral("Flug.dat")));
     EXPECT_EQ(bytes("Flug.dat"), cut);
@@ -678,8 +680,8 @@ TEST_F(MaintenanceTest, CheckNamesEveryBrokenRuleAndWritesNothing) {
     EXPECT_EQ(book->names().NameAt(r.Aircraft), QString());
     StringRecord s;
     EXPECT_FALSE(book->ReadStringRecord(1, s));
-    EXPECT_EQ(ui.asked.back().caption, QStringLiteral("DatenFehler"));
-    EXPECT_EQ(ui.asked.back().text, QStringLiteral("Fehler in der Dateistruktur"));
+    EXPECT_EQ(book->lastError().caption, QStringLiteral("DatenFehler"));
+    EXPECT_EQ(book->errorString(), QStringLiteral("Fehler in der Dateistruktur"));
     EXPECT_EQ(bytes("Flug.dat"), dat);
     EXPECT_EQ(bytes("Flug.str"), str);
 }

@@ -36,6 +36,7 @@ struct LogbookEnv {
         service.reset();
         book = std::make_unique<Logbook>(dir.path(), *settings, ui);
         const bool ok = book->Open();
+        tellErrors(ui, book->takeErrors());  // as the program's start does
         MessageBox::setNextAnswers({});
         MessageBox::setAutoAnswer(wasAuto, Interaction::Answer::Yes);
         return ok;

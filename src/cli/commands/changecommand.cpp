@@ -24,7 +24,11 @@ int ChangeCommand::execute(CommandContext& context) const {
     Logbook& logbook = context.logbook();
     const int position = context.position();
     FlightRecord old;
-    if (!logbook.ReadFlight(position, old) || !context.commentAllowed(old)) return kError;
+    if (!logbook.ReadFlight(position, old)) {
+        tellErrors(context.ui(), logbook.takeErrors());
+        return kError;
+    }
+    if (!context.commentAllowed(old)) return kError;
     FlightDraft& d = drafts->first();
     const int other = logbook.index().PositionOf(d.record.Date, d.record.Atd);
     if (other != 0 && other != position) {

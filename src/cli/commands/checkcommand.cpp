@@ -28,7 +28,10 @@ int CheckCommand::execute(CommandContext& context) const {
     // The copy is taken under the folder's lock, so that no other program writes while it is made.
     Settings realSettings(QDir(dir).filePath(QString::fromLatin1(Settings::kFileName)));
     Logbook real(dir, realSettings, context.ui());
-    if (!real.LockFolder()) return kError;
+    if (!real.LockFolder()) {
+        tellErrors(context.ui(), real.takeErrors());
+        return kError;
+    }
     QTemporaryDir work;
     if (!work.isValid()) {
         CliInteraction::printError(QStringLiteral("Kein Arbeitsordner für die Prüfung: ") +
@@ -50,6 +53,7 @@ int CheckCommand::execute(CommandContext& context) const {
     ui.setCollecting(true);
     Logbook copy(work.path(), settings, ui);
     const bool opened = copy.Open();
+    tellErrors(ui, copy.takeErrors());
     if (ui.logbookMissing()) {
         context.reportNoLogbook();
         return kError;

@@ -15,7 +15,11 @@ DeleteCommand::DeleteCommand()
 int DeleteCommand::execute(CommandContext& context) const {
     if (!context.open()) return kError;
     FlightRecord old;
-    if (!context.logbook().ReadFlight(context.position(), old) || !context.commentAllowed(old)) return kError;
+    if (!context.logbook().ReadFlight(context.position(), old)) {
+        tellErrors(context.ui(), context.logbook().takeErrors());
+        return kError;
+    }
+    if (!context.commentAllowed(old)) return kError;
     if (!context.book().DeleteFlight(context.position())) return kError;
     context.noteTotalNotWritten();
     return kOk;

@@ -24,7 +24,10 @@ int ShowCommand::execute(CommandContext& context) const {
     const auto pass = book.pass();
     FlightRecord record;
     StringRecord texts;
-    if (!context.logbook().ReadFlight(context.position(), record)) return kError;
+    if (!context.logbook().ReadFlight(context.position(), record)) {
+        tellErrors(context.ui(), context.logbook().takeErrors());
+        return kError;
+    }
     // Texts without their tag are told with the damage; a flight without its texts is not shown.
     const bool textsRead = pass->ReadStringRecord(context.position(), texts);
     if (!pass->ok()) return kError;

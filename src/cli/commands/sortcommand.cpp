@@ -14,6 +14,7 @@ int SortCommand::execute(CommandContext& context) const {
     if (!context.open()) return kError;
     NullProgress progress;
     const SortResult r = context.logbook().SortAndCompact(true, progress);
+    tellErrors(context.ui(), context.logbook().takeErrors());
     if (!r.completed) {
         CliInteraction::printError(
             QStringLiteral("Das Ordnen wurde nicht abgeschlossen; die Dateien sind unverändert."));

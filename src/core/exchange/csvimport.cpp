@@ -86,14 +86,16 @@ ImportOutcome CsvImport::run(const FlightImport::Step& step) {
                         .arg(line);
                 break;
             } else {
-                const int position = m_book.AddFlight(r, draft->texts());
+                QList<StorageError> errors;
+                const int position = m_book.AddFlight(r, draft->texts(), &errors);
                 if (position == Logbook::kFailed) {
-                    // The logbook has told the user why.
-                    result.problem =
+                    // One message says what was not imported and why.
+                    result.problem = withErrorTexts(
                         QStringLiteral(
                             "Zeile %1: Der Flug konnte nicht gespeichert werden; er und die folgenden "
                             "wurden nicht importiert.")
-                            .arg(line);
+                            .arg(line),
+                        errors);
                     break;
                 }
                 if (position > 0) {

@@ -58,14 +58,16 @@ ImportOutcome FlightImport::run(const Step& step) {
             }
             texts.Routing = entry.routing;
             texts.Comment = entry.comment;
-            const int position = m_book.AddFlight(record, texts);
+            QList<StorageError> errors;
+            const int position = m_book.AddFlight(record, texts, &errors);
             if (position == Logbook::kFailed) {
-                // The logbook has told the user why.
-                result.problem =
+                // One message says what was not imported and why.
+                result.problem = withErrorTexts(
                     QStringLiteral(
                         "Der Flug %1 der Importdatei konnte nicht gespeichert werden; er und die "
                         "folgenden wurden nicht importiert.")
-                        .arg(m_reader.entriesRead());
+                        .arg(m_reader.entriesRead()),
+                    errors);
                 break;
             }
             if (position > 0) {

@@ -71,13 +71,12 @@ bool FlightBook::aboutToMoveTotal() {
     const Journal::ReadResult found =
         counted ? Journal::read(dir, &journal, &error) : Journal::ReadResult::None;
     if (!counted || found == Journal::ReadResult::Unreadable) {
-        ui().tell(msg::fileError(), msg::totalNotRecorded(), Interaction::Icon::Error);
+        fail(msg::fileError(), msg::totalNotRecorded());
         return false;
     }
     journal.total = Journal::Total{m_settings.integer(setting::USER::GESAMTSTUNDEN), *counted};
     if (!journal.write(dir, &error)) {
-        ui().tell(msg::fileError(), msg::totalNotRecorded() + QLatin1Char('\n') + error,
-                  Interaction::Icon::Error);
+        fail(msg::fileError(), msg::totalNotRecorded() + QLatin1Char('\n') + error);
         return false;
     }
     m_totalBefore = journal.total->before;
@@ -114,7 +113,7 @@ void FlightBook::writeTotal() {
         // keeps the record, so that the next opening writes the total that fits.
         m_settingsWriteFailed = true;
         m_pendingMinutes = 0;
-        ui().tell(msg::fileError(), e.message(), Interaction::Icon::Error);
+        fail(msg::fileError(), e.message());
         return;
     }
     m_pendingMinutes = 0;
@@ -131,14 +130,28 @@ void FlightBook::writeTotal() {
 
 bool FlightBook::RebuildIndex(Progress& progress) {
     const bool ok = m_logbook.RebuildIndex(progress);
+    finish(!ok);
     changed();
     return ok;
 }
 
 SortResult FlightBook::SortAndCompact(bool full, Progress& progress) {
     const SortResult result = m_logbook.SortAndCompact(full, progress);
+    finish(!result.completed);
     changed();
     return result;
+}
+
+void FlightBook::fail(const QString& caption, const QString& text) {
+    m_errors << m_logbook.takeErrors() << StorageError{caption, text, Interaction::Icon::Error};
+}
+
+void FlightBook::finish(bool failed, QList<StorageError>* handOver) {
+    QList<StorageError> errors = std::exchange(m_errors, {}) + m_logbook.takeErrors();
+    if (failed && handOver)
+        *handOver << errors;
+    else
+        tellErrors(ui(), errors);
 }
 
 void FlightBook::changed() {
@@ -149,49 +162,70 @@ void FlightBook::changed() {
     emit flightsChanged();
 }
 
-int FlightBook::AddFlight(const FlightRecord& record, const StringRecord& texts) {
+int FlightBook::AddFlight(const FlightRecord& record, const StringRecord& texts,
+                          QList<StorageError>* errors) {
     const qint64 delta = countedMinutes(record);
-    if (delta != 0 && !aboutToMoveTotal()) return Logbook::kFailed;
+    if (delta != 0 && !aboutToMoveTotal()) {
+        finish(true, errors);
+        return Logbook::kFailed;
+    }
     const int position = m_logbook.AddFlight(record, texts);
     if (position > 0) {
         totalMoved(delta);
+        finish(false);
         changed();
     } else {
         // A failed add may have stored the flight all the same: the total is counted again.
         m_counted.reset();
         if (m_batchDepth == 0) writeTotal();
+        finish(true, errors);
     }
     return position;
 }
 
 int FlightBook::ChangeFlight(int position, const FlightRecord& record, const StringRecord& texts) {
     FlightRecord old;
-    if (position < 1 || position > FlightCount() || !m_logbook.ReadFlight(position, old))
+    if (position < 1 || position > FlightCount() || !m_logbook.ReadFlight(position, old)) {
+        finish(true);
         return Logbook::kFailed;
+    }
     const qint64 delta = countedMinutes(record) - countedMinutes(old);
-    if (delta != 0 && !aboutToMoveTotal()) return Logbook::kFailed;
+    if (delta != 0 && !aboutToMoveTotal()) {
+        finish(true);
+        return Logbook::kFailed;
+    }
     const int newPosition = m_logbook.ChangeFlight(position, record, texts);
     if (newPosition > 0) {
         totalMoved(delta);
+        finish(false);
         changed();
     } else {
         m_counted.reset();  // a failed change may have gone part of the way
         if (m_batchDepth == 0) writeTotal();
+        finish(true);
     }
     return newPosition;
 }
 
 bool FlightBook::DeleteFlight(int position) {
     FlightRecord old;
-    if (position < 1 || position > FlightCount() || !m_logbook.ReadFlight(position, old)) return false;
+    if (position < 1 || position > FlightCount() || !m_logbook.ReadFlight(position, old)) {
+        finish(true);
+        return false;
+    }
     const qint64 delta = -countedMinutes(old);
-    if (delta != 0 && !aboutToMoveTotal()) return false;
+    if (delta != 0 && !aboutToMoveTotal()) {
+        finish(true);
+        return false;
+    }
     if (!m_logbook.DeleteFlight(position)) {
         m_counted.reset();
         if (m_batchDepth == 0) writeTotal();
+        finish(true);
         return false;
     }
     totalMoved(delta);
+    finish(false);
     changed();
     return true;
 }
@@ -203,8 +237,12 @@ void FlightBook::beginBatch() {
 
 bool FlightBook::endBatch() {
     const bool ok = m_logbook.endBatch();
-    if (m_batchDepth == 0 || --m_batchDepth > 0) return ok;
+    if (m_batchDepth == 0 || --m_batchDepth > 0) {
+        finish(!ok);
+        return ok;
+    }
     writeTotal();
+    finish(!ok);
     if (m_pendingChange) {
         m_pendingChange = false;
         emit flightsChanged();
@@ -256,12 +294,16 @@ bool FlightBook::RestoreFromBackup(const QString& name) {
     QString error;
     const bool restored = m_logbook.ReplaceFiles(
         [&] { return BackupRotation(m_logbook.dataDir()).restore(name, keep, &error); });
-    if (!error.isEmpty()) ui().tell(msg::fileError(), error, Interaction::Icon::Error);
+    if (!error.isEmpty()) fail(msg::fileError(), error);
     // Closed, the logbook leaves the journal to its next opening.
-    if (!m_logbook.isOpen()) return false;
+    if (!m_logbook.isOpen()) {
+        finish(true);
+        return false;
+    }
     // The files were opened anew: the count starts again. A side that could not be read (the user
     // has been told) leaves the total as it stood, and the journal for the next opening.
     if (m_totalBefore && countedTotal()) writeTotal();
+    finish(!restored);
     changed();
     return restored;
 }

@@ -2,6 +2,7 @@
 
 #include "storage/flightpass.h"
 #include "storage/flightrecord.h"
+#include "storage/storageerror.h"
 #include "storage/stringrecord.h"
 
 #include <QObject>
@@ -51,8 +52,10 @@ public:
     // change moves the running total. Before a change that moves it, the journal records the total
     // and the counted minutes, so that the next opening puts the total right after a kill. When the
     // settings file cannot take the new total, the flight stays stored, the user is told, and
-    // settingsWriteFailed() says so.
-    int AddFlight(const FlightRecord& record, const StringRecord& texts);
+    // settingsWriteFailed() says so. What went wrong in an operation is shown through ui() once,
+    // after it; given errors, AddFlight hands a failure's reasons over there instead, for the
+    // caller to show within its own message.
+    int AddFlight(const FlightRecord& record, const StringRecord& texts, QList<StorageError>* errors = nullptr);
     int ChangeFlight(int position, const FlightRecord& record, const StringRecord& texts);
     bool DeleteFlight(int position);
 
@@ -102,7 +105,7 @@ signals:
 
 private:
     // Before the files change: records in the journal what the total and the counted minutes are.
-    // Records the total and the counted minutes before a change; false (the user told) when they
+    // Records the total and the counted minutes before a change; false (why recorded) when they
     // cannot be known or recorded.
     bool aboutToMoveTotal();
     // After the files changed by delta counted minutes: the total follows (at the end of a batch).
@@ -112,6 +115,11 @@ private:
     // could not be read.
     std::optional<qint64> countedTotal();
     void changed();
+    // Records a failure of this service, after those the logbook recorded before it.
+    void fail(const QString& caption, const QString& text);
+    // At the end of an operation: shows what went wrong in it, or when it failed and the caller
+    // asked for them, hands the reasons to handOver.
+    void finish(bool failed, QList<StorageError>* handOver = nullptr);
 
     Logbook& m_logbook;
     Settings& m_settings;
@@ -119,6 +127,7 @@ private:
     qint64 m_pendingMinutes = 0;
     bool m_pendingChange = false;
     bool m_settingsWriteFailed = false;
+    QList<StorageError> m_errors;  // recorded in the operation under way
     QStringList m_damageTold;  // the damaged files the user has been told of
     std::optional<qint64> m_counted;
     quint64 m_countedGeneration = 0;

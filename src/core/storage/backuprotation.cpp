@@ -236,6 +236,7 @@ bool BackupRotation::openApart(const QString& name, QStringList* problems,
     CollectingInteraction ui;
     Logbook copy(work.path(), settings, ui);
     const bool opened = copy.Open();
+    tellErrors(ui, copy.takeErrors());
     *problems << ui.said;
     if (opened) use(copy);
     if (!opened && problems->isEmpty()) *problems << QStringLiteral("Die Sicherung lässt sich nicht öffnen.");

@@ -62,8 +62,8 @@ bool Logbook::upgradeStep(int fromVersion) {
     QByteArray old(m_data.size(), Qt::Uninitialized);
     QString reason;
     if (!readExactly(m_data, 0, old.data(), old.size(), &reason)) {
-        m_ui.tell(msg::fileError(),
-                  fileMessage(QStringLiteral("Fehler beim Lesen der Hauptdatei: ") + reason, kDataFile),
+        fail(msg::fileError(),
+                  fileMessage(msg::dataReadError(reason), kDataFile),
                   Interaction::Icon::Error);
         return false;
     }
@@ -123,7 +123,7 @@ bool Logbook::upgradeStep(int fromVersion) {
             0 &&
         !copyFileAtomically(filePath(kDataFile), backup, &error)) {
         QFile::remove(work);
-        m_ui.tell(
+        fail(
             msg::fileError(),
             QStringLiteral("Die Sicherungskopie %1 kann nicht angelegt werden; die Hauptdatei wird nicht "
                            "umgestellt.\n%2")

@@ -191,7 +191,7 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
 
     // Nothing is mended from files read in part: every flight missing from them would count as gone.
     auto unreadable = [&] {
-        m_ui.tell(msg::fileError(),
+        fail(msg::fileError(),
                   QStringLiteral("Der Index kann nicht erneuert werden: die Flugdaten können nicht "
                                  "vollständig gelesen werden."),
                   Interaction::Icon::Error);

@@ -154,7 +154,7 @@ bool Logbook::finishJournalFiles() {
             return true;
         case Journal::ReadResult::Unreadable:
             // It may name renames half done: the files are not opened before it can be read.
-            m_ui.tell(msg::fileError(),
+            fail(msg::fileError(),
                       fileMessage(QStringLiteral("Die Notiz eines unterbrochenen Schritts kann nicht gelesen "
                                                  "werden: %1\nDas Flugbuch wird nicht geöffnet.")
                                       .arg(reason),
@@ -176,7 +176,7 @@ bool Logbook::finishJournalFiles() {
     }
     if (!journal.hasFiles()) return true;
     if (!journal.finishFiles(m_dir, &reason)) {
-        m_ui.tell(msg::fileError(),
+        fail(msg::fileError(),
                   QStringLiteral("Das %1 wurde unterbrochen und kann nicht abgeschlossen werden: %2\n"
                                  "Das Flugbuch wird nicht geöffnet.")
                       .arg(journal.step, reason),
@@ -221,7 +221,7 @@ void Logbook::finishJournalTotal() {
             m_settings.write(setting::MISC::UEBERTRAG, t.before - t.countedBefore);
         batch.commit();
     } catch (const SettingsWriteError& e) {
-        m_ui.tell(msg::fileError(), e.message(), Interaction::Icon::Error);
+        fail(msg::fileError(), e.message(), Interaction::Icon::Error);
         return;
     }
     if (stored != total)

@@ -36,6 +36,8 @@ Logbook::Logbook(const QString& dataDir, Settings& settings, Interaction& ui)
 
 Logbook::~Logbook() {
     CloseLogbook();
+    // Nobody is left to take them.
+    tellErrors(m_ui, takeErrors());
 }
 
 QString Logbook::filePath(const char* name) const {
@@ -50,9 +52,13 @@ QString Logbook::fileMessage(const QString& text, const char* file) const {
     return text + QLatin1Char('\n') + QDir::toNativeSeparators(filePath(file));
 }
 
+void Logbook::fail(const QString& caption, const QString& text, Icon icon) {
+    m_errors << StorageError{caption, text, icon};
+}
+
 void Logbook::reportWriteError(const char* file, const QString& reason) {
     m_indexVerified = false;  // the files may now disagree: no stamp of a clean close
-    m_ui.tell(msg::fileError(),
+    fail(msg::fileError(),
               QStringLiteral("Fehler beim Schreiben von %1: %2")
                   .arg(QDir::toNativeSeparators(filePath(file)), reason),
               Icon::Error);
@@ -64,7 +70,7 @@ void Logbook::reportWriteError(const char* file, const QString& reason) {
 bool Logbook::Open() {
     if (m_open) return true;
     if (!QFileInfo(m_dir).isDir()) {
-        m_ui.tell(msg::fileError(),
+        fail(msg::fileError(),
                   QStringLiteral("Der Ordner %1 existiert nicht.").arg(QDir::toNativeSeparators(m_dir)),
                   Icon::Error);
         return false;
@@ -95,7 +101,7 @@ bool Logbook::LockFolder() {
     if (m_lock && m_lock->isLocked()) return true;
     if (takeLock()) return true;
     const bool busy = m_lock->error() == QLockFile::LockFailedError;
-    m_ui.tell(msg::fileError(),
+    fail(msg::fileError(),
               busy ? QStringLiteral("Das Flugbuch in %1 ist bereits in einem anderen Programm geöffnet.")
                          .arg(QDir::toNativeSeparators(m_dir))
                    : QStringLiteral("Das Flugbuch in %1 kann nicht gesperrt werden (keine Schreibrechte?).")
@@ -155,7 +161,7 @@ void Logbook::keepRotatingCopy() {
     const auto keep = int(std::clamp<qint64>(m_settings.integer(setting::MISC::SICHERUNGEN), 0, 1000));
     QString error;
     if (!BackupRotation(m_dir).keepCopy(keep, nullptr, &error))
-        m_ui.tell(
+        fail(
             msg::fileError(),
             QStringLiteral("Die Sicherungskopie im Ordner \"Sicherung\" wurde nicht angelegt: ") + error,
             Icon::Warning);
@@ -216,7 +222,7 @@ bool Logbook::openFiles(bool recover) {
         }
         if (!missing.isEmpty()) {
             // Never create over a logbook that is only partly there: its flights would be lost.
-            m_ui.tell(msg::fileError(),
+            fail(msg::fileError(),
                       QStringLiteral("Im Ordner %1 fehlen Dateien des Flugbuchs: %2.\n"
                                      "Die vorhandenen Dateien werden nicht verändert.")
                           .arg(QDir::toNativeSeparators(m_dir), missing.join(QStringLiteral(", "))),
@@ -259,7 +265,7 @@ bool Logbook::loadNames() {
     QString error;
     // A table read only in part would be written back without the rest at the next save.
     if (!readWholeFile(filePath(kNamesFile), &content, &error)) {
-        m_ui.tell(
+        fail(
             msg::fileError(),
             fileMessage(QStringLiteral("Die Namensdatei kann nicht gelesen werden: ") + error, kNamesFile),
             Icon::Error);
@@ -275,7 +281,7 @@ Logbook::Version Logbook::openDataFile() {
     forgetFileSizes();
     m_data.setFileName(filePath(kDataFile));
     if (!m_data.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        m_ui.tell(
+        fail(
             msg::fileError(),
             fileMessage(QStringLiteral("Die Hauptdatei kann nicht geöffnet werden: ") + fileErrorText(m_data),
                         kDataFile),
@@ -292,7 +298,7 @@ Logbook::Version Logbook::openDataFile() {
             const qint64 start = header.version == 0 ? 0 : 46;
             const qint64 record = header.version == 112 ? 110 : 94;
             if ((m_data.size() - start) % record != 0) {
-                m_ui.tell(msg::fileError(),
+                fail(msg::fileError(),
                           fileMessage(
                               QStringLiteral("Die Hauptdatei hat den Dateikopf der Version %1, aber "
                                              "ihre Größe passt nicht dazu; sie ist vermutlich beschädigt "
@@ -308,7 +314,7 @@ Logbook::Version Logbook::openDataFile() {
         }
         case 113:
             if (header.size != fileheader::kSize || m_data.size() < kFirstSlotPos) {
-                m_ui.tell(msg::fileError(),
+                fail(msg::fileError(),
                           fileMessage(QStringLiteral(
                                           "Die Hauptdatei ist beschädigt: sie ist kürzer als ihr Dateikopf."),
                                       kDataFile),
@@ -317,7 +323,7 @@ Logbook::Version Logbook::openDataFile() {
             }
             return Version::Ok;
         default:
-            m_ui.tell(msg::fileError(),
+            fail(msg::fileError(),
                       fileMessage(msg::unknownDataHeader(), kDataFile) +
                           QStringLiteral("\nDie Datei wird nicht verändert. Bitte sie aus einer Sicherung "
                                          "zurückholen."),
@@ -330,7 +336,7 @@ bool Logbook::openStringFile() {
     forgetFileSizes();
     m_strings.setFileName(filePath(kStringFile));
     if (!m_strings.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        m_ui.tell(msg::fileError(),
+        fail(msg::fileError(),
                   fileMessage(QStringLiteral("Die Stringdatei kann nicht geöffnet werden: ") +
                                   fileErrorText(m_strings),
                               kStringFile),
@@ -593,17 +599,17 @@ bool Logbook::writeSlot(std::uint16_t recNo, const FlightRecord& r) {
     return writeAt(m_data, slotOffset(recNo), r.toBytes(), kDataFile);
 }
 
-bool Logbook::readSlotOrTell(std::uint16_t recNo, FlightRecord& out) {
+bool Logbook::readSlotChecked(std::uint16_t recNo, FlightRecord& out) {
     QString reason;
     if (readSlot(recNo, out, &reason)) return true;
-    m_ui.tell(msg::fileError(),
-              fileMessage(QStringLiteral("Fehler beim Lesen der Hauptdatei: ") + reason, kDataFile),
+    fail(msg::fileError(),
+              fileMessage(msg::dataReadError(reason), kDataFile),
               Icon::Error);
     return false;
 }
 
 bool Logbook::ReadFlight(int position, FlightRecord& out) {
-    return readSlotOrTell(m_index.RecNoAt(position), out);
+    return readSlotChecked(m_index.RecNoAt(position), out);
 }
 
 void Logbook::addCrewOf(const FlightRecord& r) {
@@ -628,9 +634,9 @@ bool Logbook::ReadStringRecord(int position, StringRecord& out) {
         // Asking for ever more of a file that cannot be read would never end.
         QString reason;
         if (!readExactly(m_strings, offset, data.data(), data.size(), &reason)) {
-            m_ui.tell(
+            fail(
                 msg::fileError(),
-                fileMessage(QStringLiteral("Fehler beim Lesen der Stringdatei: ") + reason, kStringFile),
+                fileMessage(msg::stringReadError(reason), kStringFile),
                 Icon::Error);
             return false;
         }
@@ -641,7 +647,7 @@ bool Logbook::ReadStringRecord(int position, StringRecord& out) {
         chunk *= 4;
     }
     if (!out.hasValidTag()) {
-        m_ui.tell(msg::dataError(), msg::badStructure(), Icon::Error);
+        fail(msg::dataError(), msg::badStructure(), Icon::Error);
         return false;
     }
     return true;
@@ -653,7 +659,7 @@ bool Logbook::appendString(StringRecord& record, qint64* offset) {
     if (!data) return false;
     const qint64 end = fileSize(m_strings);
     if (end + data->size() > std::numeric_limits<std::int32_t>::max()) {
-        m_ui.tell(msg::fileError(), fileMessage(QStringLiteral("Die Stringdatei ist zu groß."), kStringFile),
+        fail(msg::fileError(), fileMessage(QStringLiteral("Die Stringdatei ist zu groß."), kStringFile),
                   Icon::Error);
         return false;
     }
@@ -687,7 +693,7 @@ bool Logbook::validateForStorage(const FlightRecord& r, const StringRecord& text
             problem = QStringLiteral("Der Flug verweist auf einen Namen, den es nicht gibt.");
     }
     if (problem.isEmpty()) return true;
-    m_ui.tell(msg::fileError(), problem, Icon::Error);
+    fail(msg::fileError(), problem, Icon::Error);
     return false;
 }
 
@@ -718,7 +724,7 @@ void Logbook::retireTexts(const IndexEntry& entry) {
 int Logbook::AddFlight(const FlightRecord& record, const StringRecord& texts) {
     if (!validateForStorage(record, texts)) return kFailed;
     if (FlightCount() >= FlightIndex::kMaxFlights) {
-        m_ui.tell(msg::fileError(),
+        fail(msg::fileError(),
                   QStringLiteral("Das Flugbuch ist voll: es kann höchstens 65536 Flüge aufnehmen."),
                   Icon::Error);
         return kFailed;
@@ -729,9 +735,9 @@ int Logbook::AddFlight(const FlightRecord& record, const StringRecord& texts) {
     FlightRecord existing;
     const bool slotInFile = slotOffset(recNo) + kFlightRecordSize <= fileSize(m_data);
     // A slot in the file that cannot be read may hold a flight: it is not taken for free.
-    if (slotInFile && !readSlotOrTell(recNo, existing)) return kFailed;
+    if (slotInFile && !readSlotChecked(recNo, existing)) return kFailed;
     if (slotInFile && existing.Date != 0) {
-        m_ui.tell(msg::fileError(),
+        fail(msg::fileError(),
                   fileMessage(QStringLiteral(
                                   "Der Index passt nicht zur Hauptdatei: der nächste freie Platz ist belegt. "
                                   "Der Flug wurde nicht gespeichert; bitte den Index neu erstellen."),
@@ -783,7 +789,7 @@ bool Logbook::DeleteFlight(int position) {
     if (last == 0) return false;
     const std::uint16_t lastRecNo = m_index.RecNoAt(last);
     FlightRecord buffer;
-    if (!readSlotOrTell(lastRecNo, buffer)) return false;
+    if (!readSlotChecked(lastRecNo, buffer)) return false;
     // Move the last slot's flight into the freed slot, then empty the last slot: a crash between the
     // two leaves an exact copy, which the index rebuild removes again.
     if (last != position && !writeSlot(victim.RecNo, buffer)) return false;

@@ -5,6 +5,7 @@
 #include "storage/flightrecord.h"
 #include "storage/interaction.h"
 #include "storage/nametable.h"
+#include "storage/storageerror.h"
 #include "storage/stringrecord.h"
 
 #include <QByteArrayView>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace velmarsk {
 
@@ -38,10 +40,15 @@ struct SortResult {
 // with its index entry and its texts, which agree with each other, is damage and no change cut
 // short: opening keeps that index and writes nothing, and the rebuild the user asks for puts the
 // slot's date and start back.
+//
+// Failures are recorded, not shown: an operation that fails returns false (or kFailed) and keeps
+// what went wrong in errors(), and its caller shows them, or passes them on, after the call. Taken
+// with takeErrors(), each one is shown once. Notes that are no failure (what a repair did, a step
+// finished at opening) are still told through ui() as they happen.
 class Logbook {
 public:
     static constexpr int kDuplicate = -1;  // another flight has the same Date and Atd
-    static constexpr int kFailed = -2;     // refused or not stored; the user has been told why
+    static constexpr int kFailed = -2;     // refused or not stored; errors() says why
 
     static constexpr const char* kDataFile = "Flug.dat";
     static constexpr const char* kStringFile = "Flug.str";
@@ -82,7 +89,7 @@ public:
     // Index, names and crew list saved, files closed, folder unlocked.
     void CloseLogbook();
 
-    // Takes the folder's lock alone (Open does it first); false after telling the user why not.
+    // Takes the folder's lock alone (Open does it first); false with the reason recorded.
     bool LockFolder();
 
     bool OpenLogbook();
@@ -166,6 +173,15 @@ public:
     // The text of an index or data problem that also names the file.
     QString fileMessage(const QString& text, const char* file) const;
 
+    // The failures recorded since they were last taken, oldest first. A call may record one and
+    // still succeed (a list not saved while a flight was), so a caller shows them after any call.
+    const QList<StorageError>& errors() const { return m_errors; }
+    // The latest failure, and its text; empty while none is recorded.
+    StorageError lastError() const { return m_errors.isEmpty() ? StorageError{} : m_errors.last(); }
+    QString errorString() const { return lastError().text; }
+    // Hands the recorded failures over and forgets them: whoever takes them shows them.
+    QList<StorageError> takeErrors() { return std::exchange(m_errors, {}); }
+
 private:
     friend class FlightPass;  // maps Flug.dat and Flug.str for passes over the whole logbook
 
@@ -175,7 +191,7 @@ private:
     bool openFiles(bool recover);
     bool recoverInterruptedSort();
     // The renames of a step the journal names (Flug.jnl), finished before any file is opened; false
-    // (the user told) when they cannot be, so that no mix of two logbooks is opened.
+    // (the reason recorded) when they cannot be, so that no mix of two logbooks is opened.
     bool finishJournalFiles();
     // The running total of a change the journal names, set from the flights as they are now.
     void finishJournalTotal();
@@ -192,7 +208,7 @@ private:
     // Writes the new Flug.nam, Flug.str, Flug.dat and Flug.idx (in this order) under work names and
     // then renames them into place; the files must be closed.
     bool putInPlace(const QList<QByteArray>& contents);
-    // The backups put in place the same way; false (the user told) when they are no whole logbook.
+    // The backups put in place the same way; false (why recorded) when they are no whole logbook.
     bool restoreBackupSet();
     // Empty when the four backups form a whole logbook, else what is wrong with them.
     QString backupSetProblem() const;
@@ -220,8 +236,8 @@ private:
         return m_data.size() > kFirstSlotPos ? (m_data.size() - kFirstSlotPos) % kFlightRecordSize : 0;
     }
     bool readSlot(std::uint16_t recNo, FlightRecord& out, QString* error = nullptr);
-    // As readSlot, telling the user why when it fails.
-    bool readSlotOrTell(std::uint16_t recNo, FlightRecord& out);
+    // As readSlot, recording why when it fails.
+    bool readSlotChecked(std::uint16_t recNo, FlightRecord& out);
     bool writeSlot(std::uint16_t recNo, const FlightRecord& r);
     bool writeAt(QFile& file, qint64 offset, const QByteArray& data, const char* name);
     // The size of Flug.dat or Flug.str. While a batch runs only this program's own writes change
@@ -248,6 +264,8 @@ private:
     void syncToDisk(QFile& file);
     void closeFiles();
     void reportWriteError(const char* file, const QString& reason);
+    // Records a failure for the caller (see errors()).
+    void fail(const QString& caption, const QString& text, Interaction::Icon icon);
     // Replaces a file written as a whole; derived files (the index) without waiting for the disk.
     bool saveWhole(const char* file, const QByteArray& data, bool derived);
     // The stamp of a clean close (kStateFile): the files' identity, size and times.
@@ -267,6 +285,7 @@ private:
     QString m_dir;
     Settings& m_settings;
     Interaction& m_ui;
+    QList<StorageError> m_errors;
     std::unique_ptr<QLockFile> m_lock;
     QFile m_data;
     QFile m_strings;

@@ -82,6 +82,13 @@ inline QString totalNotRecorded() {
         "tarnoki.ini sind nicht vollständig lesbar, oder das Journal Flug.jnl kann nicht geschrieben "
         "werden). Der Flug wurde nicht gespeichert.");
 }
+// reason: why the read failed, as fileErrorText gives it.
+inline QString dataReadError(const QString& reason) {
+    return QStringLiteral("Fehler beim Lesen der Hauptdatei: ") + reason;
+}
+inline QString stringReadError(const QString& reason) {
+    return QStringLiteral("Fehler beim Lesen der Stringdatei: ") + reason;
+}
 inline QString sortCaption() {
     return QStringLiteral("Datei ordnen");
 }

@@ -45,7 +45,7 @@ bool Logbook::setSortFlag(bool on) {
         m_settings.writeTruth(setting::MISC::ORDNEN, on);
         return true;
     } catch (const SettingsWriteError& e) {
-        m_ui.tell(msg::fileError(), e.message(), Interaction::Icon::Error);
+        fail(msg::fileError(), e.message(), Interaction::Icon::Error);
         return false;
     }
 }
@@ -54,7 +54,7 @@ bool Logbook::BackupFiles() {
     for (const Piece& p : kPieces) {
         QString error;
         if (!copyFileAtomically(filePath(p.file), backupPath(p.file), &error)) {
-            m_ui.tell(msg::fileError(),
+            fail(msg::fileError(),
                       QStringLiteral("Die Sicherungskopie %1 kann nicht angelegt werden.\n%2")
                           .arg(QDir::toNativeSeparators(backupPath(p.file)), error),
                       Interaction::Icon::Error);
@@ -124,7 +124,7 @@ QString Logbook::backupSetProblem() const {
 bool Logbook::restoreBackupSet() {
     const QString problem = backupSetProblem();
     if (!problem.isEmpty()) {
-        m_ui.tell(msg::fileError(),
+        fail(msg::fileError(),
                   QStringLiteral("Die Sicherungskopien werden nicht zurückgeholt: %1\n"
                                  "Die Dateien des Flugbuchs bleiben unverändert.")
                       .arg(problem),
@@ -136,7 +136,7 @@ bool Logbook::restoreBackupSet() {
         QByteArray data;
         QString error;
         if (!readWholeFile(backupPath(p.file), &data, &error)) {
-            m_ui.tell(msg::fileError(),
+            fail(msg::fileError(),
                       QStringLiteral("Die Sicherungskopie %1 kann nicht gelesen werden: %2")
                           .arg(QDir::toNativeSeparators(backupPath(p.file)), error),
                       Interaction::Icon::Error);
@@ -222,7 +222,7 @@ SortResult Logbook::SortAndCompact(bool full, Progress& progress) {
             [](std::size_t, const char*) {});
     }
     if (slotDamaged) {
-        m_ui.tell(
+        fail(
             msg::fileError(),
             fileMessage(QStringLiteral("Ein Platz der Hauptdatei ist beschädigt. Bitte zuerst den Index neu "
                                        "erstellen (\"Index neu\"), dann die Datei ordnen."),
@@ -245,14 +245,14 @@ SortResult Logbook::SortAndCompact(bool full, Progress& progress) {
     QByteArray dat, strings;
     QString error;
     if (!readWholeFile(filePath(kDataFile), &dat, &error) || dat.size() < kFirstSlotPos) {
-        m_ui.tell(msg::fileError(),
-                  fileMessage(QStringLiteral("Fehler beim Lesen der Hauptdatei: ") + error, kDataFile),
+        fail(msg::fileError(),
+                  fileMessage(msg::dataReadError(error), kDataFile),
                   Interaction::Icon::Error);
         return abandon();
     }
     if (!readWholeFile(filePath(kStringFile), &strings, &error)) {
-        m_ui.tell(msg::fileError(),
-                  fileMessage(QStringLiteral("Fehler beim Lesen der Stringdatei: ") + error, kStringFile),
+        fail(msg::fileError(),
+                  fileMessage(msg::stringReadError(error), kStringFile),
                   Interaction::Icon::Error);
         return abandon();
     }

@@ -270,6 +270,7 @@ void TFMHaupt::ShowFlight(int n) {
         StringRecord texts;
         m_logbook.ReadFlight(n, record);
         m_logbook.ReadStringRecord(n, texts);
+        tellErrors(m_logbook.ui(), m_logbook.takeErrors());
         m_currentPosition = n;
         m.ShowFlight(record, texts, m_hideUnused, m_passwordValid);
     }

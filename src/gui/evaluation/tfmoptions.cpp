@@ -296,7 +296,8 @@ void TFMOptions::BtnPasswordOKClick() {
         MessageBox::ask(this, QStringLiteral("Passwort löschen"),
                         QStringLiteral("Soll das Passwort wirklich gelöscht werden"), MessageBox::Icon::Stop,
                         MessageBox::Buttons::YesNo) == MessageBox::Answer::Yes) {
-        m_logbook.WritePassword(QString());  // a write error is told by the logbook
+        m_logbook.WritePassword(QString());
+        tellErrors(m_logbook.ui(), m_logbook.takeErrors());
         ShowPasswordPage();
         return;
     }
@@ -320,6 +321,7 @@ void TFMOptions::BtnPasswordOKClick() {
         return;
     }
     m_logbook.WritePassword(first);
+    tellErrors(m_logbook.ui(), m_logbook.takeErrors());
     ShowPasswordPage();
 }
 
@@ -334,7 +336,10 @@ void TFMOptions::protectFlagClicked(QCheckBox* box) {
         return;
     }
     // A refused write leaves the flags as they were; the boxes show them again.
-    if (!m_logbook.WriteProtectFlags(CBDataShow->isChecked(), CBDataChange->isChecked())) showProtectFlags();
+    if (!m_logbook.WriteProtectFlags(CBDataShow->isChecked(), CBDataChange->isChecked())) {
+        tellErrors(m_logbook.ui(), m_logbook.takeErrors());
+        showProtectFlags();
+    }
 }
 
 void TFMOptions::CBDataShowClick() {

@@ -119,7 +119,10 @@ bool TFMIndexneu::RebuildIndex(FlightBook& book, QWidget* mainWindow) {
     CenterOverMainForm(&dialog);
     const bool ok = dialog.exec() == QDialog::Accepted;
     // A rebuild cancelled part-way left no index: load asks whether to create it.
-    if (!ok && dialog.rebuildStarted()) book.logbook().LoadIndex();
+    if (!ok && dialog.rebuildStarted()) {
+        book.logbook().LoadIndex();
+        tellErrors(book.ui(), book.logbook().takeErrors());
+    }
     return ok;
 }
 
