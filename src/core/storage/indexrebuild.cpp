@@ -8,7 +8,6 @@
 // flights in one merge, so the rebuild stays a small multiple of the time it takes to read the two
 // files.
 #include "dates/daynumber.h"
-#include "storage/blockreader.h"
 #include "storage/bytes.h"
 #include "storage/fileerror.h"
 #include "storage/fileview.h"
@@ -222,18 +221,21 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
         occupied.clear();
         occupied.reserve(std::size_t(slotCount));
         slotKeys.assign(std::size_t(slotCount), 0);
-        BlockReader reader(m_data, kFirstSlotPos, kFirstSlotPos + slotCount * kFlightRecordSize);
+        // Only the key of each slot is read: through a mapping with every page mapped at once, no
+        // byte of the file is copied. A page the disk fails to deliver makes the view not ok().
+        const FileView view(m_data, kFirstSlotPos, true, true);
         bool cancelled = false;
-        const bool read = reader.forEachRecord(kFlightRecordSize, [&](const char* p, qint64 s) {
-            const std::uint32_t key = slotkey::of(p);
+        bool read = view.ok() && view.size() >= slotCount * kFlightRecordSize;
+        for (qsizetype s = 0; read && !cancelled && s < slotCount; ++s) {
+            const std::uint32_t key = slotkey::of(view.data() + s * kFlightRecordSize);
             slotKeys[std::size_t(s)] = key;
             if ((key >> 16) != 0) occupied.push_back((std::uint64_t(key) << 16) | std::uint64_t(s));
             if (s % kPollEvery == 0) {
                 progress.setValue(s);
                 cancelled = progress.cancelRequested();
             }
-            return !cancelled;
-        });
+        }
+        read = read && view.ok();
         if (!read || cancelled) return !read ? 1 : 2;
         // By key; slots were pushed in order. A logbook kept in order needs no sort at all, nor does
         // one whose index file names every occupied slot with its key.
