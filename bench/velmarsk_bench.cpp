@@ -67,7 +67,7 @@ struct Fixture {
     Fixture() : base(QDir(root.path()).filePath(QStringLiteral("base"))), settings(iniPath(root)) {
         QDir().mkpath(base);
         Logbook logbook(base, settings, ui);
-        if (!logbook.Open()) std::exit(1);
+        if (!logbook.open()) std::exit(1);
         FlightBook book(logbook, settings);
         if (FlightGenerator(1, kFlights).addTo(book, kFlights) != kFlights) {
             std::fprintf(stderr, "could not generate the logbook\n");
@@ -140,7 +140,7 @@ void Open(benchmark::State& state) {
     for (auto _ : state) {
         Logbook logbook(fx.base, fx.settings, fx.ui);
         const auto start = Clock::now();
-        if (!logbook.Open() || logbook.FlightCount() != kFlights) state.SkipWithError("open failed");
+        if (!logbook.open() || logbook.FlightCount() != kFlights) state.SkipWithError("open failed");
         const double opened = secondsSince(start);
         logbook.CloseLogbook();
         const double s = secondsSince(start);
@@ -164,7 +164,7 @@ void AddAllRandomOrder(benchmark::State& state) {
         const QString dir = fx.scratch(false);
         {
             Logbook logbook(dir, fx.settings, fx.ui);
-            if (!logbook.Open()) state.SkipWithError("create failed");
+            if (!logbook.open()) state.SkipWithError("create failed");
             const auto start = Clock::now();
             logbook.beginBatch();
             for (FlightDraft d : drafts)
@@ -186,7 +186,7 @@ void AddAllRandomOrder(benchmark::State& state) {
 void FindFirstOnOrAfter(benchmark::State& state) {
     Fixture& fx = fixture();
     Logbook logbook(fx.base, fx.settings, fx.ui);
-    if (!logbook.Open()) state.SkipWithError("open failed");
+    if (!logbook.open()) state.SkipWithError("open failed");
     std::mt19937 rng(3);
     const int first = logbook.index().EntryAt(1).Date, last = logbook.index().EntryAt(kFlights).Date;
     std::vector<std::uint16_t> days(4096);
@@ -208,7 +208,7 @@ void FindFirstOnOrAfter(benchmark::State& state) {
 void RebuildIndex(benchmark::State& state) {
     Fixture& fx = fixture();
     Logbook logbook(fx.base, fx.settings, fx.ui);
-    if (!logbook.Open()) state.SkipWithError("open failed");
+    if (!logbook.open()) state.SkipWithError("open failed");
     NullProgress progress;
     double total = 0;
     for (auto _ : state) {
@@ -231,7 +231,7 @@ void SortAndCompact(benchmark::State& state) {
         const QString dir = fx.scratch(true);
         {
             Logbook logbook(dir, fx.settings, fx.ui);
-            if (!logbook.Open()) state.SkipWithError("open failed");
+            if (!logbook.open()) state.SkipWithError("open failed");
             const auto start = Clock::now();
             const SortResult r = logbook.SortAndCompact(true, progress);
             const double s = secondsSince(start);
@@ -321,7 +321,7 @@ private:
 void Totals(benchmark::State& state) {
     Fixture& fx = fixture();
     Logbook logbook(fx.base, fx.settings, fx.ui);
-    if (!logbook.Open()) state.SkipWithError("open failed");
+    if (!logbook.open()) state.SkipWithError("open failed");
     const QDate first = dayNumberToDate(logbook.index().EntryAt(1).Date);
     const QDate last = dayNumberToDate(logbook.index().EntryAt(kFlights).Date);
     double total = 0;
@@ -344,7 +344,7 @@ void Totals(benchmark::State& state) {
 void SearchAllTexts(benchmark::State& state) {
     Fixture& fx = fixture();
     Logbook logbook(fx.base, fx.settings, fx.ui);
-    if (!logbook.Open()) state.SkipWithError("open failed");
+    if (!logbook.open()) state.SkipWithError("open failed");
     SearchCriteria criteria;
     criteria.textSearch = true;
     criteria.texts[0] = state.range(0) == 0 ? QStringLiteral("Nirgendwo") : QStringLiteral("e*qx");
@@ -368,7 +368,7 @@ void SearchAllTexts(benchmark::State& state) {
 void ChartDataAllYears(benchmark::State& state) {
     Fixture& fx = fixture();
     Logbook logbook(fx.base, fx.settings, fx.ui);
-    if (!logbook.Open()) state.SkipWithError("open failed");
+    if (!logbook.open()) state.SkipWithError("open failed");
     ChartRequest request;
     request.von = dayNumberToDate(logbook.index().EntryAt(1).Date).year();
     request.bis = dayNumberToDate(logbook.index().EntryAt(kFlights).Date).year();
@@ -393,7 +393,7 @@ void ChartDataAllYears(benchmark::State& state) {
 void SqliteSums(benchmark::State& state) {
     Fixture& fx = fixture();
     Logbook logbook(fx.base, fx.settings, fx.ui);
-    if (!logbook.Open()) state.SkipWithError("open failed");
+    if (!logbook.open()) state.SkipWithError("open failed");
     SqliteFlights db(logbook);
     double total = 0;
     for (auto _ : state) {
@@ -410,7 +410,7 @@ void SqliteSums(benchmark::State& state) {
 void ExportAll(benchmark::State& state) {
     Fixture& fx = fixture();
     Logbook logbook(fx.base, fx.settings, fx.ui);
-    if (!logbook.Open()) state.SkipWithError("open failed");
+    if (!logbook.open()) state.SkipWithError("open failed");
     FlightBook book(logbook, fx.settings);
     const QString dir = fx.scratch(false);
     double total = 0;
@@ -439,7 +439,7 @@ void ImportAll(benchmark::State& state) {
     const QString file = QDir(source).filePath(QString::fromLatin1(ExportFile::kDefaultName));
     {
         Logbook logbook(fx.base, fx.settings, fx.ui);
-        if (!logbook.Open()) state.SkipWithError("open failed");
+        if (!logbook.open()) state.SkipWithError("open failed");
         FlightBook book(logbook, fx.settings);
         const auto pass = book.pass();
         EntryWriter writer(logbook.names());
@@ -452,7 +452,7 @@ void ImportAll(benchmark::State& state) {
         const QString dir = fx.scratch(false);
         {
             Logbook logbook(dir, fx.settings, fx.ui);
-            if (!logbook.Open()) state.SkipWithError("create failed");
+            if (!logbook.open()) state.SkipWithError("create failed");
             FlightBook book(logbook, fx.settings);
             const auto start = Clock::now();
             FlightImport import(book);

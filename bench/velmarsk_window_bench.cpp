@@ -39,7 +39,7 @@ struct Fixture {
     Fixture() {
         MessageBox::setAutoAnswer(true, Interaction::Answer::Yes);
         Logbook logbook(root.path(), settings, ui);
-        if (!logbook.Open()) std::exit(1);
+        if (!logbook.open()) std::exit(1);
         FlightBook book(logbook, settings);
         if (FlightGenerator(1, kFlights).addTo(book, kFlights) != kFlights) {
             std::fprintf(stderr, "could not generate the logbook\n");
@@ -58,7 +58,7 @@ void StartToNewestFlight(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         Logbook logbook(fx.root.path(), fx.settings, fx.ui);
-        if (!logbook.Open()) state.SkipWithError("open failed");
+        if (!logbook.open()) state.SkipWithError("open failed");
         FlightBook book(logbook, fx.settings);
         TFMHaupt window(book, fx.ui);
         window.show();
@@ -71,7 +71,7 @@ void StartToNewestFlight(benchmark::State& state) {
 void StepThroughLogbook(benchmark::State& state) {
     Fixture& fx = fixture();
     Logbook logbook(fx.root.path(), fx.settings, fx.ui);
-    if (!logbook.Open()) state.SkipWithError("open failed");
+    if (!logbook.open()) state.SkipWithError("open failed");
     FlightBook book(logbook, fx.settings);
     TFMHaupt window(book, fx.ui);
     window.show();
@@ -92,7 +92,7 @@ void StepThroughLogbook(benchmark::State& state) {
 void OpenTotalsWindow(benchmark::State& state) {
     Fixture& fx = fixture();
     Logbook logbook(fx.root.path(), fx.settings, fx.ui);
-    if (!logbook.Open()) state.SkipWithError("open failed");
+    if (!logbook.open()) state.SkipWithError("open failed");
     FlightBook book(logbook, fx.settings);
     TFMHaupt window(book, fx.ui);
     window.show();
@@ -125,7 +125,7 @@ void OpenTotalsWindow(benchmark::State& state) {
 void LogbookPagesPdf(benchmark::State& state) {
     Fixture& fx = fixture();
     Logbook logbook(fx.root.path(), fx.settings, fx.ui);
-    if (!logbook.Open()) state.SkipWithError("open failed");
+    if (!logbook.open()) state.SkipWithError("open failed");
     FlightBook book(logbook, fx.settings);
     const int from = kFlights / 2;
     const int to = from + 1999;

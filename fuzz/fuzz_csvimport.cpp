@@ -190,7 +190,7 @@ void importInto(const QString& path, const ReadAlone& alone, int stopAfter) {
     RecordingInteraction ui;
     Settings settings(work().filePath(QString::fromLatin1(Settings::kFileName)));
     Logbook book(work().path(), settings, ui);
-    require(book.Open(), "the receiving logbook does not open");
+    require(book.open(), "the receiving logbook does not open");
     FlightBook flights(book, settings);
     require(flights.RunningTotal() == kStartTotal, "the running total is not read from the settings");
     const QHash<std::uint32_t, Stored> before = snapshot(book);
@@ -270,7 +270,7 @@ void importInto(const QString& path, const ReadAlone& alone, int stopAfter) {
         require(outcome.lastPosition == book.index().PositionOf(last.Date, last.Atd),
                 "the last flight added is not where the import says");
     }
-    const QStringList problems = book.Check();
+    const QStringList problems = book.check();
     require(problems.isEmpty(), "the logbook does not pass its check after the import",
             problems.join(QLatin1Char('\n')));
 
@@ -279,7 +279,7 @@ void importInto(const QString& path, const ReadAlone& alone, int stopAfter) {
     book.CloseLogbook();
     Settings settingsAgain(work().filePath(QString::fromLatin1(Settings::kFileName)));
     Logbook again(work().path(), settingsAgain, ui);
-    require(again.Open(), "the logbook does not open after the import");
+    require(again.open(), "the logbook does not open after the import");
     require(again.FlightCount() == countBefore + outcome.imported, "flights lost on reopening");
     require(FlightBook(again, settingsAgain).RunningTotal() == kStartTotal + minutes,
             "the running total is not kept on disk");

@@ -156,7 +156,7 @@ void importInto(const QString& path, const ReadAlone& alone, int stopAfter) {
     RecordingInteraction ui;
     Settings settings(work().filePath(QString::fromLatin1(Settings::kFileName)));
     Logbook book(work().path(), settings, ui);
-    require(book.Open(), "the receiving logbook does not open");
+    require(book.open(), "the receiving logbook does not open");
     FlightBook flights(book, settings);
     require(flights.RunningTotal() == kStartTotal, "the running total is not read from the settings");
     const QHash<std::uint32_t, Stored> before = snapshot(book);
@@ -224,7 +224,7 @@ void importInto(const QString& path, const ReadAlone& alone, int stopAfter) {
         require(outcome.lastPosition == book.index().PositionOf(last.record.Date, last.record.Atd),
                 "the last flight added is not where the import says");
     }
-    const QStringList problems = book.Check();
+    const QStringList problems = book.check();
     require(problems.isEmpty(), "the logbook does not pass its check after the import",
             problems.join(QLatin1Char('\n')));
 
@@ -232,7 +232,7 @@ void importInto(const QString& path, const ReadAlone& alone, int stopAfter) {
     const QHash<std::uint32_t, Stored> after = snapshot(book);
     book.CloseLogbook();
     Logbook again(work().path(), settings, ui);
-    require(again.Open(), "the logbook does not open after the import");
+    require(again.open(), "the logbook does not open after the import");
     require(again.FlightCount() == countBefore + outcome.imported, "flights lost on reopening");
     requireSameAsBefore(again, after);
 }

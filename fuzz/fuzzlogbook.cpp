@@ -149,7 +149,7 @@ void FuzzLogbook::createBase() {
     {
         FixedAnswer creating(Interaction::Answer::Yes);
         Logbook book(m_work.path(), settings, creating);
-        if (!book.Open()) fail(QStringLiteral("cannot create the base logbook"), {});
+        if (!book.open()) fail(QStringLiteral("cannot create the base logbook"), {});
         FlightBook flights(book, settings);
         FlightGenerator generator(5, 12);
         if (generator.addTo(flights, 12) != 12) fail(QStringLiteral("cannot fill the base logbook"), {});
@@ -249,7 +249,7 @@ void FuzzLogbook::run(const QString& name, const QByteArray& content, bool maint
 
     Settings settings(m_work.filePath(QString::fromLatin1(Settings::kFileName)));
     Logbook book(m_work.path(), settings, ui);
-    if (!book.Open()) {
+    if (!book.open()) {
         // Only a data file the program does not take may keep the logbook shut, and it says why.
         if (name != QLatin1String(Logbook::kDataFile) || !kept.isEmpty() || ui.told.isEmpty())
             finding(QStringLiteral("the logbook does not open"));
@@ -257,7 +257,7 @@ void FuzzLogbook::run(const QString& name, const QByteArray& content, bool maint
     }
     readAll(book);
     requireKept(book, "after opening");
-    (void)book.Check();
+    (void)book.check();
     if (!maintain) return;
 
     // The repairs the user has for a damaged logbook, then an ordinary change on the result.
@@ -279,7 +279,7 @@ void FuzzLogbook::run(const QString& name, const QByteArray& content, bool maint
         flights.DeleteFlight(flights.FlightCount());
     }
     readAll(book);
-    const QStringList problems = book.Check();
+    const QStringList problems = book.check();
     if (!problems.isEmpty()) finding(QStringLiteral("a repaired logbook does not pass its check"), problems);
 }
 

@@ -100,7 +100,7 @@ inline void requireSameAsBefore(Logbook& again, const QHash<std::uint32_t, Store
                     found->comment == it->comment,
                 "a flight differs after reopening");
     }
-    const QStringList problems = again.Check();
+    const QStringList problems = again.check();
     require(problems.isEmpty(), "the reopened logbook does not pass its check",
             problems.join(QLatin1Char('\n')));
 }

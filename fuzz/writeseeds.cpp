@@ -86,7 +86,7 @@ bool putOtherExport(const QString& dir, const QString& folder) {
     Settings settings(QDir(folder).filePath(QString::fromLatin1(Settings::kFileName)));
     fuzz::FixedAnswer creating(Interaction::Answer::Yes);
     Logbook book(folder, settings, creating);
-    if (!book.Open()) return false;
+    if (!book.open()) return false;
     FlightBook flights(book, settings);
     if (FlightGenerator(9, 4).addTo(flights, 4) != 4) return false;
     FlightRecord r;
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
 
     fuzz::FixedAnswer answers(Interaction::Answer::No);
     Logbook book(work.path(), settings, answers);
-    ok &= book.Open();
+    ok &= book.open();
     QJsonArray several;  // an array as `add` takes it, small enough for the fuzzer's inputs
     for (int p = 1; p <= book.FlightCount(); ++p) {
         FlightRecord r;

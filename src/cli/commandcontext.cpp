@@ -51,7 +51,7 @@ bool CommandContext::openFiles() {
     m_settings = std::make_unique<Settings>(QDir(m_dir).filePath(QString::fromLatin1(Settings::kFileName)));
     m_logbook = std::make_unique<Logbook>(m_dir, *m_settings, m_ui);
     m_logbook->setRebuildIndexOnOpen(m_rebuildOnOpen);
-    const bool opened = m_logbook->Open();
+    const bool opened = m_logbook->open();
     tellErrors(m_ui, m_logbook->takeErrors());
     if (opened) {
         m_book = std::make_unique<FlightBook>(*m_logbook, *m_settings);

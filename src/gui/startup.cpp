@@ -102,7 +102,7 @@ int runProgram(QApplication& app) {
     Settings settings(QDir(dir).filePath(QString::fromLatin1(Settings::kFileName)));
     GuiInteraction ui;
     Logbook logbook(dir, settings, ui);
-    const bool opened = logbook.Open();
+    const bool opened = logbook.open();
     tellErrors(ui, logbook.takeErrors());
     if (!opened) return 1;
 

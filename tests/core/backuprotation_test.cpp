@@ -105,7 +105,7 @@ TEST_F(BackupRotationTest, RestorePutsTheCopyBackKeepsTheCurrentFilesAndMovesThe
     ASSERT_TRUE(service.RestoreFromBackup(first));
     EXPECT_EQ(book->FlightCount(), 1);
     EXPECT_EQ(service.RunningTotal(), 5000);
-    EXPECT_TRUE(book->Check().isEmpty());
+    EXPECT_TRUE(book->check().isEmpty());
     // The files before the restore are the newest copy.
     const QStringList after = names();
     ASSERT_EQ(after.size(), 2);
@@ -113,7 +113,7 @@ TEST_F(BackupRotationTest, RestorePutsTheCopyBackKeepsTheCurrentFilesAndMovesThe
     EXPECT_EQ(backupFile(after.last(), "Flug.dat"), datBefore);
     // A flight stored after the restore goes where the restored logbook expects it.
     ASSERT_GT(service.AddFlight(flight(day(3), 600), texts(QStringLiteral("C"))), 0);
-    EXPECT_TRUE(book->Check().isEmpty());
+    EXPECT_TRUE(book->check().isEmpty());
 }
 
 // After a comment is protected, its plain text stays in the copies: as the flight's comment in

@@ -27,7 +27,7 @@ struct OtherLogbook {
 
     OtherLogbook() {
         ui.answers = {Interaction::Answer::Yes};
-        EXPECT_TRUE(book.Open());
+        EXPECT_TRUE(book.open());
         ui.asked.clear();
     }
     StringRecord texts(int position) {

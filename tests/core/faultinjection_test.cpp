@@ -180,7 +180,7 @@ TEST_F(FaultInjectionTest, AFailedWriteOrReadIsToldInGermanAndLosesNothingStored
         bool ok = true;
         if (f.reopen) {
             book = makeLogbook();
-            ok = book->Open();
+            ok = book->open();
         } else {
             ok = book->AddFlight(flight(day(4), 600, {QStringLiteral("P"), QString::fromLatin1(f.crew)}),
                                  texts(QStringLiteral("R4"))) > 0;
@@ -202,7 +202,7 @@ TEST_F(FaultInjectionTest, AFailedWriteOrReadIsToldInGermanAndLosesNothingStored
             book->ReadStringRecord(p, s);
             EXPECT_EQ(s.Routing, QStringLiteral("R%1").arg(p));
         }
-        EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
     }
 }
 
@@ -230,7 +230,7 @@ TEST_F(FaultInjectionTest, AnAddThatFailsInsideABatchLeavesTheOtherFlightsOfTheB
             ASSERT_TRUE(book->ReadStringRecord(p, s));
             EXPECT_EQ(s.Routing, routings[p - 1]);
         }
-        EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
     }
 }
 
@@ -284,7 +284,7 @@ TEST_F(FaultInjectionTest, AReadThatFailsOrBringsNoDataIsToldAndNothingIsWritten
             if (c.action == Action::Open) {
                 armReadFault(path(c.file), fault);
                 book = makeLogbook();
-                ok = book->Open();
+                ok = book->open();
             } else {
                 ASSERT_TRUE(reopen());
                 ui.asked.clear();
@@ -312,7 +312,7 @@ TEST_F(FaultInjectionTest, AReadThatFailsOrBringsNoDataIsToldAndNothingIsWritten
             FlightRecord again;
             ASSERT_TRUE(book->ReadFlight(2, again));
             EXPECT_EQ(again.toBytes(), stored.toBytes());
-            EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
         }
     }
 }

@@ -90,7 +90,7 @@ TEST_F(FlightBookTest, SettingsAreReadUnderTheLockSoNoUpdateOfAnotherProgramIsLo
 
     test::ScriptedInteraction secondUi;
     Logbook second(dir.path(), early, secondUi);
-    ASSERT_TRUE(second.Open());
+    ASSERT_TRUE(second.open());
     FlightBook secondService(second, early);
     ASSERT_EQ(secondService.AddFlight(test::testFlight(second.names(), day(2), 600, 60, {QStringLiteral("P"), QStringLiteral("Meier")}, QStringLiteral("84+01")), texts(QString())), 2);
     EXPECT_EQ(Settings(path("tarnoki.ini")).integer(setting::USER::GESAMTSTUNDEN), 120);

@@ -184,7 +184,7 @@ TEST(FlightGeneratorTest, AddToStoresEveryFlightAroundExistingOnes) {
     Settings settings(QDir(dir.path()).filePath(QStringLiteral("tarnoki.ini")));
     CreatingInteraction ui;
     Logbook logbook(dir.path(), settings, ui);
-    ASSERT_TRUE(logbook.Open());
+    ASSERT_TRUE(logbook.open());
     FlightBook book(logbook, settings);
     // Flights of the same seed are already there, so every one of them collides at first.
     ASSERT_EQ(FlightGenerator(3, 300).addTo(book, 300), 300);
@@ -193,7 +193,7 @@ TEST(FlightGeneratorTest, AddToStoresEveryFlightAroundExistingOnes) {
     ASSERT_EQ(generator.addTo(book, 300), 300);
     const qint64 minutes = book.RunningTotal() - before;
     EXPECT_EQ(logbook.FlightCount(), 600);
-    EXPECT_TRUE(logbook.Check().isEmpty()) << logbook.Check().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(logbook.check().isEmpty()) << logbook.check().join(QLatin1Char('\n')).toStdString();
 
     qint64 expected = 0;
     for (int p = 1; p <= logbook.FlightCount(); ++p) {

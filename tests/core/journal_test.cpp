@@ -78,7 +78,7 @@ TEST_F(JournalOpenTest, OpeningFinishesTheRenamesAndTheTotalItNames) {
     EXPECT_TRUE(told().contains(QStringLiteral("nachgeführt: 11:00 statt 11:20"))) << told().toStdString();
     EXPECT_FALSE(Journal::exists(dir.path()));
     // The total now fits the offset set by hand no more: the check says so.
-    EXPECT_FALSE(book->Check().isEmpty());
+    EXPECT_FALSE(book->check().isEmpty());
 }
 
 TEST_F(JournalOpenTest, AJournalThatCannotBeFinishedKeepsTheLogbookClosedAndADamagedOneIsSetAside) {
@@ -110,13 +110,13 @@ TEST_F(JournalOpenTest, AJournalThatCannotBeFinishedKeepsTheLogbookClosedAndADam
 TEST_F(JournalOpenTest, CheckHoldsTheTotalToTheFlightsAndTheOffsetOnceOneIsKnown) {
     makeLogbook();
     ASSERT_TRUE(reopen());
-    EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(settings->integer(setting::MISC::UEBERTRAG), 500);
     book.reset();
 
     Settings(path("tarnoki.ini")).write(setting::USER::GESAMTSTUNDEN, qint64(679));
     ASSERT_TRUE(reopen());
-    const QStringList problems = book->Check();
+    const QStringList problems = book->check();
     ASSERT_EQ(problems.size(), 1);
     EXPECT_EQ(problems.front(),
               QStringLiteral("Die Gesamtstunden (11:19) passen nicht zu den Flügen: 3:00 gezählt "
@@ -127,13 +127,13 @@ TEST_F(JournalOpenTest, CheckHoldsTheTotalToTheFlightsAndTheOffsetOnceOneIsKnown
     QFile::remove(path("tarnoki.ini"));
     Settings(path("tarnoki.ini")).write(setting::USER::GESAMTSTUNDEN, qint64(5));
     ASSERT_TRUE(reopen());
-    EXPECT_TRUE(book->Check().isEmpty());
+    EXPECT_TRUE(book->check().isEmpty());
     // Its first change records the offset as it finds it.
     FlightBook service(*book, *settings);
     ASSERT_GT(service.AddFlight(flight(day(4), 600), texts(QString())), 0);
     EXPECT_EQ(settings->integer(setting::MISC::UEBERTRAG), 5 - 180);
     EXPECT_EQ(settings->integer(setting::USER::GESAMTSTUNDEN), 65);
-    EXPECT_TRUE(book->Check().isEmpty());
+    EXPECT_TRUE(book->check().isEmpty());
     EXPECT_FALSE(Journal::exists(dir.path()));
 }
 

@@ -145,7 +145,7 @@ protected:
             Settings s(path("tarnoki.ini"));
             ScriptedInteraction childUi;
             Logbook b(dir.path(), s, childUi);
-            if (!b.Open()) ::_exit(3);
+            if (!b.open()) ::_exit(3);
             FlightBook service(b, s);
             g_calls = 0;
             g_killAt = k;
@@ -239,7 +239,7 @@ TEST_F(KillMomentTest, AStepKilledAtAnyWriteLeavesOneWholeLogbookAndATotalThatFi
             // Texts a killed deletion left live are retired by the opening after the one that
             // rebuilt the index, as velmarsk-cli check sees them.
             ASSERT_TRUE(reopen());
-            const QStringList problems = book->Check();
+            const QStringList problems = book->check();
             EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
             book.reset();
         }

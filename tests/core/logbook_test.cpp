@@ -23,7 +23,7 @@ class LogbookTest : public LogbookFixture {};
 TEST_F(LogbookTest, NewLogbookOnYesHasTheCurrentLayoutAndNothingOnNo) {
     book = makeLogbook();
     ui.answers = {Answer::No};
-    EXPECT_FALSE(book->Open());
+    EXPECT_FALSE(book->open());
     EXPECT_FALSE(QFileInfo::exists(path("Flug.dat")));
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_EQ(ui.asked[0].text, QStringLiteral("Keine Velmarskdatei vorhanden, neu erstellen"));
@@ -55,7 +55,7 @@ TEST_F(LogbookTest, APartialLogbookIsNeverRecreated) {
     const QByteArray dat = bytes("Flug.dat");
     ASSERT_TRUE(QFile::remove(path("Flug.str")));
     book = makeLogbook();
-    EXPECT_FALSE(book->Open());
+    EXPECT_FALSE(book->open());
     showErrors();
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_EQ(ui.asked[0].buttons, Interaction::Buttons::Ok);
@@ -116,12 +116,12 @@ TEST_F(LogbookTest, DeleteMovesTheLastSlotIntoTheGapAndRetiresTheText) {
 
     ASSERT_EQ(add(day(20), 600), 5);
     EXPECT_EQ(book->index().EntryAt(5).RecNo, 4);
-    EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
 
     // The flight in the last slot itself: nothing moves.
     ASSERT_TRUE(book->DeleteFlight(5));
     EXPECT_EQ(bytes::u16(bytes("Flug.dat").constData() + 158 + 4 * 112), 0);
-    EXPECT_TRUE(book->Check().isEmpty());
+    EXPECT_TRUE(book->check().isEmpty());
 }
 
 TEST_F(LogbookTest, ChangeStoresANewTextRecordAndKeepsTheOldVersionWhenRefused) {
@@ -158,7 +158,7 @@ TEST_F(LogbookTest, ChangeStoresANewTextRecordAndKeepsTheOldVersionWhenRefused) 
 
     // Moving a flight before another one reorders it.
     EXPECT_EQ(book->ChangeFlight(2, flight(QDate(2023, 1, 1), 600), texts(QStringLiteral("Y"))), 1);
-    EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
 }
 
 // What does not fit between index, slots and texts, as the check lists it on an open logbook and as
@@ -197,7 +197,7 @@ TEST_F(LogbookTest, CheckAndOpeningNameWhatDoesNotFitTheIndex) {
         for (int d : {1, 2, 3}) ASSERT_GT(add(day(d), 600), 0);
         if (c.checkSays) {
             c.damage();
-            const QStringList problems = book->Check();
+            const QStringList problems = book->check();
             EXPECT_TRUE(problems.contains(QString::fromUtf8(c.checkSays)))
                 << problems.join(QLatin1Char('\n')).toStdString();
             book.reset();
@@ -268,12 +268,12 @@ TEST_F(LogbookTest, ASecondProgramOnTheSameFolderIsRefused) {
     openNew();
     ScriptedInteraction otherUi;
     Logbook other(dir.path(), *settings, otherUi);
-    EXPECT_FALSE(other.Open());
+    EXPECT_FALSE(other.open());
     ASSERT_EQ(other.errors().size(), 1);
     EXPECT_TRUE(other.errorString().contains(QStringLiteral("bereits")));
     other.takeErrors();
     book.reset();
-    EXPECT_TRUE(other.Open());
+    EXPECT_TRUE(other.open());
 }
 
 TEST_F(LogbookTest, ALockFileNoRunningProgramOwnsIsTakenOver) {
@@ -366,7 +366,7 @@ TEST_F(LogbookTest, AFailedWriteIsReportedAndLosesNothingStoredBefore) {
     EXPECT_EQ(book->FlightCount(), 3);
     ASSERT_TRUE(reopen());
     EXPECT_EQ(book->FlightCount(), 3);
-    EXPECT_TRUE(book->Check().isEmpty());
+    EXPECT_TRUE(book->check().isEmpty());
 }
 
 // A clean close leaves a stamp that spares the next opening its checks; any change to the files

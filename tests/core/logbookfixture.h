@@ -27,7 +27,7 @@ protected:
     Logbook& openNew() {
         book = makeLogbook();
         ui.answers = {Interaction::Answer::Yes};
-        EXPECT_TRUE(book->Open());
+        EXPECT_TRUE(book->open());
         ui.asked.clear();
         return *book;
     }
@@ -40,7 +40,7 @@ protected:
         book.reset();
         settings = std::make_unique<Settings>(dir.filePath(QStringLiteral("tarnoki.ini")));
         book = makeLogbook();
-        const bool opened = book->Open();
+        const bool opened = book->open();
         showErrors();  // as the program's start does
         return opened;
     }

@@ -59,7 +59,7 @@ TEST_F(MaintenanceTest, TheOldestLayoutIsUpgradedThroughEveryStep) {
     writeOldLogbook(oldRecord(oldFlight(0)) + oldRecord(oldFlight(1)));
     book = makeLogbook();
     ui.answers = {Answer::Yes};  // the missing index
-    ASSERT_TRUE(book->Open());
+    ASSERT_TRUE(book->open());
     EXPECT_EQ(ui.upgrades.mid(0, 3), (QStringList{QStringLiteral("0.00->1.10"), QStringLiteral("1.10->1.12"),
                                                   QStringLiteral("1.12->1.13")}));
     const QByteArray dat = bytes("Flug.dat");
@@ -80,7 +80,7 @@ TEST_F(MaintenanceTest, TheOldestLayoutIsUpgradedThroughEveryStep) {
     book->ReadStringRecord(2, s);
     EXPECT_EQ(s.Routing, QStringLiteral("RouteB"));
     EXPECT_FALSE(QFileInfo::exists(path("Flug.datx")));
-    EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MaintenanceTest, CancelledUpgradeLeavesTheOldFileAndUnknownLayoutsAreRefused) {
@@ -90,7 +90,7 @@ TEST_F(MaintenanceTest, CancelledUpgradeLeavesTheOldFileAndUnknownLayoutsAreRefu
     writeOldLogbook(v110);
     ui.cancelWhen = [this](qint64, int) { return ui.upgrades.last() == QStringLiteral("1.10->1.12"); };
     book = makeLogbook();
-    EXPECT_FALSE(book->Open());
+    EXPECT_FALSE(book->open());
     EXPECT_EQ(bytes("Flug.dat"), v110);
     EXPECT_FALSE(QFileInfo::exists(path("Flug.datx")));
 
@@ -111,7 +111,7 @@ TEST_F(MaintenanceTest, CancelledUpgradeLeavesTheOldFileAndUnknownLayoutsAreRefu
         writeBytes("Flug.dat", damaged);
         ui.asked.clear();
         book = makeLogbook();
-        EXPECT_FALSE(book->Open());
+        EXPECT_FALSE(book->open());
         showErrors();
         ASSERT_EQ(ui.asked.size(), 1u);
         EXPECT_TRUE(ui.asked[0].text.contains(QString::fromUtf8(r.message)))
@@ -125,7 +125,7 @@ TEST_F(MaintenanceTest, CancelledUpgradeLeavesTheOldFileAndUnknownLayoutsAreRefu
     writeBytes("Flug.dat", cut);
     ui.asked.clear();
     book = makeLogbook();
-    EXPECT_FALSE(book->Open());
+    EXPECT_FALSE(book->open());
     showErrors();
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_TRUE(ui.asked[0].text.contains(QStringLiteral("Flug.dat")));
@@ -146,7 +146,7 @@ TEST_F(MaintenanceTest, AnIndexOutOfStepIsRebuiltAtOpening) {
     StringRecord s;
     book->ReadStringRecord(2, s);
     EXPECT_EQ(s.Routing, QStringLiteral("geändert"));
-    EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
 
     // Damaged index: the read error is named, then the index is rebuilt.
     book.reset();
@@ -198,7 +198,7 @@ TEST_F(MaintenanceTest, AMissingIndexIsRebuiltOnlyOnYes) {
     book = makeLogbook();
     ui.asked.clear();
     ui.answers = {Answer::No};
-    EXPECT_FALSE(book->Open());
+    EXPECT_FALSE(book->open());
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Die Indexdatei existiert nicht, neu erstellen")});
     EXPECT_EQ(ui.asked.at(0).question, Interaction::Question::NoIndex);
     ui.answers = {Answer::Yes};
@@ -263,7 +263,7 @@ TEST_F(MaintenanceTest, RebuildMendsCopiesGapsAndTwoFlightsWithOneStart) {
     EXPECT_EQ(moved.Atd, 601);
     EXPECT_EQ(book->names().NameAt(moved.Name[0]), QStringLiteral("Zander"));
     EXPECT_TRUE(ui.saidContaining(QStringLiteral("dieselbe Startzeit")));
-    EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(bytes("Flug.dat").size(), damaged.size() - 50);
 }
 
@@ -282,7 +282,7 @@ TEST_F(MaintenanceTest, RebuildKeepsTwoFlightsWithOneStartAtTheDaysLastValue) {
     ScriptedProgress progress;
     ASSERT_TRUE(book->RebuildIndex(progress));
     EXPECT_EQ(book->FlightCount(), 2);
-    EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
     ui.tasks.clear();
     ASSERT_TRUE(reopen());
     EXPECT_EQ(book->FlightCount(), 2);
@@ -313,7 +313,7 @@ TEST_F(MaintenanceTest, RebuildReadsFilesLargerThanItsBlocks) {
     StringRecord read;
     ASSERT_TRUE(book->ReadStringRecord(book->index().PositionOf(flight(day(1), 600).Date, 600), read));
     EXPECT_EQ(read.Comment, longComment);
-    EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MaintenanceTest, CancelledRebuildLeavesNoIndex) {
@@ -356,7 +356,7 @@ TEST_F(MaintenanceTest, SortPutsSlotsInDateOrderAndCompactsTextsAndNames) {
     EXPECT_EQ(book->names().all().mid(0, 3),
               (QStringList{QStringLiteral("P"), QStringLiteral("Meier"), QString()}));
     for (int p = 1; p <= 3; ++p) EXPECT_EQ(book->index().RecNoAt(p), p - 1);
-    EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
     for (const char* f : {"_Flug.dat", "_Flug.str", "_Flug.nam", "_Flug.idx", "Flug.tmp"})
         EXPECT_FALSE(QFileInfo::exists(path(f))) << f;
     EXPECT_FALSE(settings->readBool(QStringLiteral("MISC"), QStringLiteral("ORDNEN"), true));
@@ -385,7 +385,7 @@ TEST_F(MaintenanceTest, CancelledSortRestoresEveryFileByteForByte) {
         EXPECT_FALSE(QFileInfo::exists(path(f))) << f;
     EXPECT_FALSE(settings->readBool(QStringLiteral("MISC"), QStringLiteral("ORDNEN"), true));
     EXPECT_EQ(book->FlightCount(), 3);
-    EXPECT_TRUE(book->Check().isEmpty());
+    EXPECT_TRUE(book->check().isEmpty());
 }
 
 TEST_F(MaintenanceTest, AnInterruptedSortIsUndoneOnlyWhenTheUserSaysSo) {
@@ -414,7 +414,7 @@ TEST_F(MaintenanceTest, AnInterruptedSortIsUndoneOnlyWhenTheUserSaysSo) {
     ASSERT_TRUE(reopen());
     EXPECT_EQ(book->FlightCount(), 1);
     EXPECT_FALSE(QFileInfo::exists(path("_Flug.dat")));
-    EXPECT_TRUE(book->Check().isEmpty());
+    EXPECT_TRUE(book->check().isEmpty());
 }
 
 // The four files of a sort in the order the sort puts them in place, with the names it builds them
@@ -468,7 +468,7 @@ TEST_F(MaintenanceTest, ASortCutShortAnywhereLeavesTheOldOrTheNewLogbookWhole) {
                 EXPECT_EQ(bytes(f[0]), keepsNew ? after[f[0]] : before[f[0]]) << f[0];
                 EXPECT_FALSE(QFileInfo::exists(path(f[1]))) << f[1];
             }
-            EXPECT_TRUE(book->Check().isEmpty());
+            EXPECT_TRUE(book->check().isEmpty());
             EXPECT_FALSE(settings->readBool(QStringLiteral("MISC"), QStringLiteral("ORDNEN"), true));
             StringRecord t;
             ASSERT_TRUE(book->ReadStringRecord(2, t));
@@ -530,7 +530,7 @@ TEST_F(MaintenanceTest, ASlotTheIndexDescribesIsNeverTakenForFreeAtOpening) {
         SCOPED_TRACE(start);
         ASSERT_TRUE(reopen());
         EXPECT_EQ(book->FlightCount(), 2);
-        EXPECT_FALSE(book->Check().isEmpty());
+        EXPECT_FALSE(book->check().isEmpty());
         EXPECT_EQ(add(day(9), 600), Logbook::kFailed);  // the next slot is taken
         EXPECT_FALSE(book->SortAndCompact(true, *std::make_unique<ScriptedProgress>()).completed);
         book.reset();
@@ -543,7 +543,7 @@ TEST_F(MaintenanceTest, ASlotTheIndexDescribesIsNeverTakenForFreeAtOpening) {
     ScriptedProgress progress;
     ASSERT_TRUE(book->RebuildIndex(progress));
     EXPECT_EQ(book->FlightCount(), 2);
-    EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(add(day(9), 600), 0);
 }
 
@@ -560,7 +560,7 @@ TEST_F(MaintenanceTest, DamagedTextsStayInPlaceUntilTheUserRepairs) {
         SCOPED_TRACE(start);
         ASSERT_TRUE(reopen());
         EXPECT_EQ(book->FlightCount(), 3);
-        EXPECT_FALSE(book->Check().isEmpty());
+        EXPECT_FALSE(book->check().isEmpty());
         book.reset();
         EXPECT_EQ(bytes("Flug.dat"), dat);
         EXPECT_EQ(bytes("Flug.str"), str);
@@ -568,7 +568,7 @@ TEST_F(MaintenanceTest, DamagedTextsStayInPlaceUntilTheUserRepairs) {
     ASSERT_TRUE(reopen());
     ScriptedProgress progress;
     ASSERT_TRUE(book->RebuildIndex(progress));
-    EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
     for (int p = 1; p <= 3; ++p) {
         StringRecord s;
         ASSERT_TRUE(book->ReadStringRecord(p, s));
@@ -631,8 +631,8 @@ TEST_F(MaintenanceTest, OneDamagedByteNeverCostsAFlightItsTexts) {
             ASSERT_TRUE(book->ReadStringRecord(2, s));
             EXPECT_EQ(s.Routing, QStringLiteral("Strecke 2"));
             EXPECT_EQ(s.Comment, QStringLiteral("Bemerkung 2"));
-            EXPECT_EQ(book->Check().isEmpty(), indexMended)
-                << book->Check().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(book->check().isEmpty(), indexMended)
+                << book->check().join(QLatin1Char('\n')).toStdString();
             book.reset();
             EXPECT_EQ(bytes("Flug.dat"), dat);
             EXPECT_EQ(bytes("Flug.str"), str);
@@ -646,7 +646,7 @@ TEST_F(MaintenanceTest, OneDamagedByteNeverCostsAFlightItsTexts) {
         }
         ScriptedProgress progress;
         ASSERT_TRUE(book->RebuildIndex(progress));
-        EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
         ASSERT_EQ(book->FlightCount(), 3);
         for (int p = 1; p <= 3; ++p) {
             FlightRecord r;
@@ -664,14 +664,14 @@ TEST_F(MaintenanceTest, OneDamagedByteNeverCostsAFlightItsTexts) {
 TEST_F(MaintenanceTest, CheckNamesEveryBrokenRuleAndWritesNothing) {
     openNew();
     for (int i = 1; i <= 2; ++i) ASSERT_GT(add(day(i), 600), 0);
-    EXPECT_TRUE(book->Check().isEmpty());
+    EXPECT_TRUE(book->check().isEmpty());
     // A name reference far outside the table reads as the empty text and is reported.
     QByteArray ref;
     bytes::append16(ref, 30000);
     patch("Flug.dat", 158 + 34, ref);
     patch("Flug.str", 0, "XOlm");
     const QByteArray dat = bytes("Flug.dat"), str = bytes("Flug.str");
-    const QStringList problems = book->Check();
+    const QStringList problems = book->check();
     EXPECT_EQ(problems.size(), 2) << problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(problems.join(QLatin1Char(' ')).contains(QStringLiteral("Flug.nam")));
     EXPECT_TRUE(problems.join(QLatin1Char(' ')).contains(QStringLiteral("TOlm")));
@@ -700,7 +700,7 @@ TEST_F(MaintenanceTest, AnUnknownIndexHeaderIsRebuiltWhenTheUserAgrees) {
     ui.asked.clear();
     ui.answers = {Interaction::Answer::No};
     book = makeLogbook();
-    EXPECT_FALSE(book->Open());
+    EXPECT_FALSE(book->open());
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_EQ(ui.asked[0].buttons, Interaction::Buttons::YesNo);
     EXPECT_EQ(ui.asked[0].question, Interaction::Question::UnknownIndex);
@@ -711,7 +711,7 @@ TEST_F(MaintenanceTest, AnUnknownIndexHeaderIsRebuiltWhenTheUserAgrees) {
     // The command line's repair opens past it without asking.
     book = makeLogbook();
     book->setRebuildIndexOnOpen(true);
-    ASSERT_TRUE(book->Open());
+    ASSERT_TRUE(book->open());
     EXPECT_EQ(book->FlightCount(), 3);
     book.reset();
 
@@ -723,7 +723,7 @@ TEST_F(MaintenanceTest, AnUnknownIndexHeaderIsRebuiltWhenTheUserAgrees) {
     EXPECT_EQ(fileheader::read(bytes("Flug.idx")).version, 110);
     EXPECT_EQ(bytes("Flug.dat"), dat);
     EXPECT_EQ(bytes("Flug.str"), str);
-    EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
 }
 
 // What a program killed in the middle of a single change leaves is put right at the next opening,
@@ -769,7 +769,7 @@ TEST_F(MaintenanceTest, AChangeOrAdditionKilledHalfWayIsMendedSilentlyAtOpening)
         ASSERT_TRUE(reopen());
         EXPECT_TRUE(ui.asked.empty()) << ui.texts().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(bytes("Flug.dat").size(), datSize);
-        EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
         // Even a rebuild the user asks for finds only the stored texts.
         ScriptedProgress progress;
         ASSERT_TRUE(book->RebuildIndex(progress));
@@ -833,7 +833,7 @@ TEST_F(MaintenanceTest, AChangeKeepingItsStartKilledHalfWayIsFinishedFromItsNote
         ASSERT_TRUE(book->ReadStringRecord(2, s));
         EXPECT_EQ(s.Routing, QString::fromUtf8(c.routing));
         EXPECT_EQ(book->names().NameAt(r.Name[0]), c.name);
-        EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
     }
 
     // A note left over from an earlier change never undoes a later one of the same flight.
@@ -845,7 +845,7 @@ TEST_F(MaintenanceTest, AChangeKeepingItsStartKilledHalfWayIsFinishedFromItsNote
     ASSERT_TRUE(book->ReadStringRecord(2, s));
     EXPECT_EQ(s.Routing, QStringLiteral("NEUER"));
     EXPECT_FALSE(QFileInfo::exists(path(Logbook::kChangeNoteFile)));
-    EXPECT_TRUE(book->Check().isEmpty()) << book->Check().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

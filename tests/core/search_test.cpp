@@ -392,7 +392,7 @@ TEST_F(SearchTest, TextsAtTheFileEndAreSearchedToTheLastByteAndADamagedTagHidesT
         ASSERT_TRUE(QDir().mkpath(folder));
         book = std::make_unique<Logbook>(folder, *settings, ui);
         ui.answers = {Interaction::Answer::Yes};
-        ASSERT_TRUE(book->Open());
+        ASSERT_TRUE(book->open());
         store(crewFlight(2, {u("Adam")}), QStringLiteral("EDXW - EDHL"), u("Übung"));
         const qint64 start = QFileInfo(QDir(folder).filePath(QStringLiteral("Flug.str"))).size();
         ASSERT_EQ(store(crewFlight(1, {u("Adam")}), u(c.routing), u(c.comment), c.hidden), 1);

@@ -35,7 +35,7 @@ struct LogbookEnv {
         MessageBox::setAutoAnswer(true, Interaction::Answer::No);
         service.reset();
         book = std::make_unique<Logbook>(dir.path(), *settings, ui);
-        const bool ok = book->Open();
+        const bool ok = book->open();
         tellErrors(ui, book->takeErrors());  // as the program's start does
         MessageBox::setNextAnswers({});
         MessageBox::setAutoAnswer(wasAuto, Interaction::Answer::Yes);

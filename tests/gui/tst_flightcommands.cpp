@@ -308,7 +308,7 @@ void TestFlightCommands::changeKeepsTheOldVersionWhenTheStartIsTaken() {
     QCOMPARE(env.book->FlightCount(), 2);
     QCOMPARE(w.CurrentPosition(), 2);
     QCOMPARE(w.mask().EDDate->text(), QStringLiteral("03.03.24"));
-    QVERIFY(env.book->Check().isEmpty());
+    QVERIFY(env.book->check().isEmpty());
 }
 
 void TestFlightCommands::runningTotalFollowsSimulatorChanges() {
@@ -622,7 +622,7 @@ void TestFlightCommands::hidingACommentAsksToCompactAtTheEnd() {
     StringRecord s;
     env.book->ReadStringRecord(1, s);
     QCOMPARE(UnscrambleText(s.Comment), QStringLiteral("Klartext-Kommentar"));
-    QVERIFY(env.book->Check().isEmpty());
+    QVERIFY(env.book->check().isEmpty());
 }
 
 void TestFlightCommands::hidingACommentOffersToClearTheCopies() {

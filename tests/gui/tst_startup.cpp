@@ -72,7 +72,7 @@ void TestStartUp::oldLayoutIsUpgradedWithItsProgressWindow() {
     TFMHaupt w(env.flightBook(), env.ui);
     QCOMPARE(w.CurrentPosition(), 3);
     QCOMPARE(w.mask().EDDate->text(), QStringLiteral("03.01.01"));
-    QVERIFY(env.book->Check().isEmpty());
+    QVERIFY(env.book->check().isEmpty());
 }
 
 void TestStartUp::cancelledUpgradeEndsTheStart() {

@@ -370,7 +370,7 @@ void TestMainWindow::sortFromTheMenuCanBeCancelled() {
     // Below the rows, where a click reaches it, not over the first of them.
     QVERIFY(seen.button.top() > seen.lastRow.bottom());
     QVERIFY(!seen.button.intersects(seen.firstRow));
-    QVERIFY(env.book->Check().isEmpty());
+    QVERIFY(env.book->check().isEmpty());
     QCOMPARE(env.book->index().RecNoAt(1), 0);
 }
 

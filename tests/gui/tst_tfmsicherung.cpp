@@ -97,7 +97,7 @@ void TestBackupDialog::restoresTheChosenCopyAfterTheQuestion() {
     QCOMPARE(MessageBox::shown().front().caption, QStringLiteral("Sicherung wiederherstellen"));
     QCOMPARE(env.book->FlightCount(), 1);
     QCOMPARE(main.CurrentPosition(), 1);
-    QVERIFY(env.book->Check().isEmpty());
+    QVERIFY(env.book->check().isEmpty());
     // The two flights before are the newest copy.
     const auto copies = BackupRotation(env.dir.path()).list();
     QCOMPARE(copies.size(), 2);

@@ -28,7 +28,7 @@ int CheckCommand::execute(CommandContext& context) const {
     // The copy is taken under the folder's lock, so that no other program writes while it is made.
     Settings realSettings(QDir(dir).filePath(QString::fromLatin1(Settings::kFileName)));
     Logbook real(dir, realSettings, context.ui());
-    if (!real.LockFolder()) {
+    if (!real.lockFolder()) {
         tellErrors(context.ui(), real.takeErrors());
         return kError;
     }
@@ -52,7 +52,7 @@ int CheckCommand::execute(CommandContext& context) const {
     CliInteraction ui;
     ui.setCollecting(true);
     Logbook copy(work.path(), settings, ui);
-    const bool opened = copy.Open();
+    const bool opened = copy.open();
     tellErrors(ui, copy.takeErrors());
     if (ui.logbookMissing()) {
         context.reportNoLogbook();
@@ -63,7 +63,7 @@ int CheckCommand::execute(CommandContext& context) const {
     if (Journal::exists(dir))
         problems << QStringLiteral("%1: ein unterbrochener Vorgang wird beim nächsten Öffnen abgeschlossen.")
                         .arg(QString::fromLatin1(Journal::kFileName));
-    if (opened) problems << copy.Check();
+    if (opened) problems << copy.check();
     copy.CloseLogbook();
     if (problems.isEmpty()) {
         CliOutput::print(QStringLiteral("ok\n"));

@@ -292,7 +292,7 @@ bool FlightBook::RestoreFromBackup(const QString& name) {
     aboutToMoveTotal();
     const int keep = int(std::clamp<qint64>(m_settings.integer(setting::MISC::SICHERUNGEN), 0, 1000));
     QString error;
-    const bool restored = m_logbook.ReplaceFiles(
+    const bool restored = m_logbook.replaceFiles(
         [&] { return BackupRotation(m_logbook.dataDir()).restore(name, keep, &error); });
     if (!error.isEmpty()) fail(msg::fileError(), error);
     // Closed, the logbook leaves the journal to its next opening.

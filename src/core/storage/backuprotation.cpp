@@ -235,7 +235,7 @@ bool BackupRotation::openApart(const QString& name, QStringList* problems,
     Settings settings(work.filePath(QString::fromLatin1(Settings::kFileName)));
     CollectingInteraction ui;
     Logbook copy(work.path(), settings, ui);
-    const bool opened = copy.Open();
+    const bool opened = copy.open();
     tellErrors(ui, copy.takeErrors());
     *problems << ui.said;
     if (opened) use(copy);
@@ -245,7 +245,7 @@ bool BackupRotation::openApart(const QString& name, QStringList* problems,
 
 bool BackupRotation::verify(const QString& name, QStringList* problems, int* flights) const {
     const bool opened = openApart(name, problems, [&](Logbook& copy) {
-        *problems << copy.Check();
+        *problems << copy.check();
         if (flights) *flights = copy.FlightCount();
     });
     return opened && problems->isEmpty();

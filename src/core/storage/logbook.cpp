@@ -67,7 +67,7 @@ void Logbook::reportWriteError(const char* file, const QString& reason) {
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 
-bool Logbook::Open() {
+bool Logbook::open() {
     if (m_open) return true;
     if (!QFileInfo(m_dir).isDir()) {
         fail(msg::fileError(),
@@ -75,7 +75,7 @@ bool Logbook::Open() {
                   Icon::Error);
         return false;
     }
-    if (!LockFolder()) return false;
+    if (!lockFolder()) return false;
     m_wroteSinceOpen = false;
     // Read under the lock: a value read before it may be changed by the program that held it.
     m_settings.reload();
@@ -97,7 +97,7 @@ bool Logbook::Open() {
     return true;
 }
 
-bool Logbook::LockFolder() {
+bool Logbook::lockFolder() {
     if (m_lock && m_lock->isLocked()) return true;
     if (takeLock()) return true;
     const bool busy = m_lock->error() == QLockFile::LockFailedError;
@@ -167,7 +167,7 @@ void Logbook::keepRotatingCopy() {
             Icon::Warning);
 }
 
-bool Logbook::ReplaceFiles(const std::function<bool()>& replace) {
+bool Logbook::replaceFiles(const std::function<bool()>& replace) {
     if (!m_open) return false;
     dropStamp();
     if (!m_indexSaved) SaveIndex();

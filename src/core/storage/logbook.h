@@ -78,9 +78,9 @@ public:
     Logbook& operator=(const Logbook&) = delete;
 
     // The whole start: lock the folder, OpenLogbook, LoadIndex, LoadCrewList, ReadProtectFlags.
-    bool Open();
+    bool open();
     bool isOpen() const { return m_open; }
-    // The next Open makes the index anew from the flights instead of reading Flug.idx, so that an
+    // The next open() makes the index anew from the flights instead of reading Flug.idx, so that an
     // index file that cannot be read does not stand in the way of its own repair.
     void setRebuildIndexOnOpen(bool on) { m_rebuildIndexOnOpen = on; }
     // Puts right what a single change killed half-way leaves: a slot written in part at the end of
@@ -89,8 +89,8 @@ public:
     // Index, names and crew list saved, files closed, folder unlocked.
     void CloseLogbook();
 
-    // Takes the folder's lock alone (Open does it first); false with the reason recorded.
-    bool LockFolder();
+    // Takes the folder's lock alone (open() does it first); false with the reason recorded.
+    bool lockFolder();
 
     bool OpenLogbook();
     bool LoadIndex();
@@ -157,11 +157,11 @@ public:
     // Closes the files, keeping the folder locked, lets replace put other files in their place, and
     // opens them again. The result of replace; false also when the files do not open again (the
     // logbook is then closed).
-    bool ReplaceFiles(const std::function<bool()>& replace);
+    bool replaceFiles(const std::function<bool()>& replace);
 
     // Every problem found between the files, and a running total that does not fit the flights and
     // the offset the pilot set (MISC/UEBERTRAG); empty when all is in order. Writes nothing.
-    QStringList Check();
+    QStringList check();
 
     // The minutes the running total counts over every flight; none when the files could not be read
     // (the user has been told).

@@ -17,7 +17,7 @@ constexpr int kMaxListed = 200;
 
 }  // namespace
 
-QStringList Logbook::Check() {
+QStringList Logbook::check() {
     QStringList problems;
     auto report = [&](const QString& p) {
         if (problems.size() < kMaxListed) problems << p;
