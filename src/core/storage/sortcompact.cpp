@@ -358,14 +358,20 @@ bool Logbook::NameCompact(Progress& progress, const FlightIndex& index, QByteArr
     progress.setMaximum(n);
     QStringList compact;
     QHash<QString, NameRef> refs;
+    // Each reference's new value, found once: a logbook uses few names for many flights.
+    std::vector<std::int32_t> known(std::size_t(1) << 16, -1);
     auto remap = [&](NameRef& ref) {
-        const QString text = m_names.NameAt(ref);
-        auto it = refs.constFind(text);
-        if (it == refs.cend()) {
-            it = refs.insert(text, NameRef(compact.size()));
-            compact.append(text);
+        std::int32_t& to = known[std::uint16_t(ref)];
+        if (to < 0) {
+            const QString text = m_names.NameAt(ref);
+            auto it = refs.constFind(text);
+            if (it == refs.cend()) {
+                it = refs.insert(text, NameRef(compact.size()));
+                compact.append(text);
+            }
+            to = *it;
         }
-        ref = *it;
+        ref = NameRef(to);
     };
     for (int p = 1; p <= n; ++p) {
         char* slot = slotData.data() + qsizetype(index.RecNoAt(p)) * kFlightRecordSize;
