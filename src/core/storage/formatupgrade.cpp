@@ -1,5 +1,6 @@
 // Conversion of Flug.dat from the older layouts, one step at a time: 0.00 -> 1.10 -> 1.12 -> 1.13.
-#include "settings/settings.h"
+#include "storage/formatupgrade.h"
+
 #include "storage/bytes.h"
 #include "storage/fileerror.h"
 #include "storage/fileheader.h"
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace velmarsk {
 namespace {
@@ -45,26 +48,40 @@ void convert110To112(const char* in, char* out, NameRef emptyRef) {
 
 }  // namespace
 
-bool Logbook::runUpgrade(int version) {
-    for (const Step& step : kSteps)
-        if (step.from == version) return upgradeStep(version);
-    return false;
+bool FormatUpgrade::startsFrom(int version) {
+    return std::any_of(std::begin(kSteps), std::end(kSteps),
+                       [&](const Step& s) { return s.from == version; });
 }
 
-bool Logbook::upgradeStep(int fromVersion) {
+bool FormatUpgrade::step(int fromVersion, std::int32_t flightCount,
+                         const std::function<NameRef()>& emptyName) {
     const Step* step = nullptr;
     for (const Step& s : kSteps)
         if (s.from == fromVersion) step = &s;
-    auto progress = m_ui.startProgress(Interaction::Task::Upgrade, QString::fromLatin1(step->fromLabel),
-                                       QString::fromLatin1(step->toLabel));
+    if (!step) return false;
+    // One damaged byte can make a file look like an older layout; converting it would turn its
+    // flights into garbage. Such a file is converted only when its size fits the layout.
+    if ((m_data.size() - step->headerSize) % step->oldRecordSize != 0) {
+        m_folder.fail(
+            msg::fileError(),
+            m_folder.fileMessage(QStringLiteral("Die Hauptdatei hat den Dateikopf der Version %1, aber "
+                                                "ihre Größe passt nicht dazu; sie ist vermutlich "
+                                                "beschädigt und wird nicht verändert. Bitte die Datei "
+                                                "aus einer Sicherung zurückholen.")
+                                     .arg(QString::fromLatin1(step->fromLabel)),
+                                 Logbook::kDataFile),
+            Interaction::Icon::Error);
+        return false;
+    }
+    auto progress = m_folder.ui().startProgress(
+        Interaction::Task::Upgrade, QString::fromLatin1(step->fromLabel), QString::fromLatin1(step->toLabel));
 
     // Converted from a read that failed in part, the flights would turn into garbage.
     QByteArray old(m_data.size(), Qt::Uninitialized);
     QString reason;
     if (!readExactly(m_data, 0, old.data(), old.size(), &reason)) {
-        fail(msg::fileError(),
-                  fileMessage(msg::dataReadError(reason), kDataFile),
-                  Interaction::Icon::Error);
+        m_folder.fail(msg::fileError(), m_folder.fileMessage(msg::dataReadError(reason), Logbook::kDataFile),
+                      Interaction::Icon::Error);
         return false;
     }
     const qint64 body = std::max<qint64>(0, old.size() - step->headerSize);
@@ -73,16 +90,15 @@ bool Logbook::upgradeStep(int fromVersion) {
 
     NameRef emptyRef = 0;
     if (fromVersion == 110 && records > 0) {
-        emptyRef = m_names.NameIndexOf(QString());
-        // The new references must find their line in Flug.nam before any flight uses them.
-        if (emptyRef < 0 || !SaveNames()) return false;
+        emptyRef = emptyName();
+        if (emptyRef < 0) return false;
     }
 
     QByteArray out = fileheader::make(QString::fromLatin1(step->toText));
-    bytes::append32(out, FlightCount());
+    bytes::append32(out, flightCount);
     if (fromVersion == 112) {
         QByteArray block(112, '\0');
-        block[int(kChangeFlagPos - 46)] = 1;  // changing data guarded, showing not; no password
+        block[int(Logbook::kChangeFlagPos - 46)] = 1;  // changing data guarded, showing not; no password
         out.append(block);
     }
     const qsizetype recordsStart = out.size();
@@ -111,19 +127,19 @@ bool Logbook::upgradeStep(int fromVersion) {
     // beside it until the last step has succeeded: a crash leaves the old file, or the new one and
     // the backup. A backup already there is the file before the first step of an upgrade cut short.
     QString error;
-    const QString work = filePath(kUpgradeFile);
+    const QString work = m_folder.filePath(Logbook::kUpgradeFile);
     if (!writeFileSynced(work, out, &error)) {
         QFile::remove(work);
-        reportWriteError(kUpgradeFile, error);
+        m_folder.failedWrite(Logbook::kUpgradeFile, error);
         return false;
     }
-    const QString backup = filePath(kUpgradeBackupFile);
+    const QString backup = m_folder.filePath(Logbook::kUpgradeBackupFile);
     if (!QFileInfo::exists(backup) &&
-        ::link(QFile::encodeName(filePath(kDataFile)).constData(), QFile::encodeName(backup).constData()) !=
-            0 &&
-        !copyFileAtomically(filePath(kDataFile), backup, &error)) {
+        ::link(QFile::encodeName(m_folder.filePath(Logbook::kDataFile)).constData(),
+               QFile::encodeName(backup).constData()) != 0 &&
+        !copyFileAtomically(m_folder.filePath(Logbook::kDataFile), backup, &error)) {
         QFile::remove(work);
-        fail(
+        m_folder.fail(
             msg::fileError(),
             QStringLiteral("Die Sicherungskopie %1 kann nicht angelegt werden; die Hauptdatei wird nicht "
                            "umgestellt.\n%2")
@@ -131,20 +147,21 @@ bool Logbook::upgradeStep(int fromVersion) {
             Interaction::Icon::Error);
         return false;
     }
-    syncFolder(m_dir);
-    if (!renameOver(work, filePath(kDataFile), &error)) {
+    syncFolder(m_folder.dir());
+    if (!renameOver(work, m_folder.filePath(Logbook::kDataFile), &error)) {
         QFile::remove(work);
-        reportWriteError(kDataFile, error);
+        m_folder.failedWrite(Logbook::kDataFile, error);
         return false;
     }
-    syncFolder(m_dir);
+    syncFolder(m_folder.dir());
     m_data.close();
     if (partial)
-        m_ui.tell(
+        m_folder.ui().tell(
             msg::fileError(),
-            fileMessage(QStringLiteral("Der letzte Datensatz der Hauptdatei war unvollständig; er wurde mit "
-                                       "Nullen ergänzt übernommen. Bitte den letzten Flug prüfen."),
-                        kDataFile),
+            m_folder.fileMessage(
+                QStringLiteral("Der letzte Datensatz der Hauptdatei war unvollständig; er wurde mit "
+                               "Nullen ergänzt übernommen. Bitte den letzten Flug prüfen."),
+                Logbook::kDataFile),
             Interaction::Icon::Warning);
     return true;
 }

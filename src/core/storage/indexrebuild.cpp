@@ -7,6 +7,8 @@
 // keys (or taken in the order of an index file that fits them) and string records are matched to
 // flights in one merge, so the rebuild stays a small multiple of the time it takes to read the two
 // files.
+#include "storage/indexrebuild.h"
+
 #include "dates/daynumber.h"
 #include "storage/bytes.h"
 #include "storage/fileerror.h"
@@ -122,9 +124,9 @@ TextScan scanLiveTexts(QFile& file, qint64 size, qsizetype slotCount, Progress& 
 
 }  // namespace
 
-bool Logbook::restoreDamagedKeys(const std::vector<IndexEntry>& entries,
-                                 const std::vector<std::uint32_t>& slotKeys,
-                                 const std::function<QByteArrayView()>& strings, QStringList* notes) {
+bool IndexRebuild::restoreDamagedKeys(const std::vector<IndexEntry>& entries,
+                                      const std::vector<std::uint32_t>& slotKeys,
+                                      const std::function<QByteArrayView()>& strings) {
     struct Restore {
         std::uint16_t recNo;
         std::uint32_t was, key;
@@ -153,52 +155,44 @@ bool Logbook::restoreDamagedKeys(const std::vector<IndexEntry>& entries,
     }
     for (const Restore& r : restores) {
         const QByteArray key = StringRecord::keyBytes(r.key);  // date, then start
-        if (!writeAt(m_data, slotOffset(r.recNo) + slotkey::kDateAt, key.first(2), kDataFile) ||
-            !writeAt(m_data, slotOffset(r.recNo) + slotkey::kAtdAt, key.sliced(2), kDataFile))
+        if (!m_writer.write(m_data, Logbook::slotOffset(r.recNo) + slotkey::kDateAt, key.first(2),
+                            Logbook::kDataFile) ||
+            !m_writer.write(m_data, Logbook::slotOffset(r.recNo) + slotkey::kAtdAt, key.sliced(2),
+                            Logbook::kDataFile))
             return true;
-        *notes << QStringLiteral(
-                      "Der Flug vom %1 stand in der Hauptdatei als %2; Datum und Startzeit sind "
-                      "wieder, wie Index und Routing/Kommentar sie nennen.")
-                      .arg(msg::flightStart(r.key), msg::flightStart(r.was));
+        m_notes << QStringLiteral(
+                       "Der Flug vom %1 stand in der Hauptdatei als %2; Datum und Startzeit sind "
+                       "wieder, wie Index und Routing/Kommentar sie nennen.")
+                       .arg(msg::flightStart(r.key), msg::flightStart(r.was));
     }
     return !restores.empty();
 }
 
-bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool atOpening) {
-    ++m_generation;
-    dropStamp();
-    auto cancel = [&] {
-        QFile::remove(filePath(kIndexFile));
-        m_index.ClearIndex();
-        m_indexSaved = false;
-        return false;
-    };
-    QStringList notes;
+IndexRebuild::Outcome IndexRebuild::run(Progress& progress, const FlightIndex* onDisk, bool atOpening) {
+    auto cancel = [] { return Outcome::Cancelled; };
+    QStringList& notes = m_notes;
 
     // A slot cut short at the end holds no whole flight; at opening it is left to the mends, which
     // drop it only on a logbook that is otherwise in order.
-    const qint64 tail = partialSlotBytes();
+    const qint64 tail = std::max<qint64>(0, m_data.size() - Logbook::kFirstSlotPos) % kFlightRecordSize;
     if (!atOpening && tail != 0) {
-        forgetFileSizes();
-        if (!m_data.resize(m_data.size() - tail)) {
-            reportWriteError(kDataFile, fileErrorText(m_data));
-            return false;
-        }
+        if (!m_writer.resize(m_data, m_data.size() - tail, Logbook::kDataFile)) return Outcome::Failed;
         notes << QStringLiteral("Unvollständigen Datensatz am Ende der Hauptdatei (%1 Byte) entfernt.")
                      .arg(tail);
     }
 
     // Nothing is mended from files read in part: every flight missing from them would count as gone.
     auto unreadable = [&] {
-        fail(msg::fileError(),
-                  QStringLiteral("Der Index kann nicht erneuert werden: die Flugdaten können nicht "
-                                 "vollständig gelesen werden."),
-                  Interaction::Icon::Error);
-        return false;
+        m_folder.fail(msg::fileError(),
+                      QStringLiteral("Der Index kann nicht erneuert werden: die Flugdaten können nicht "
+                                     "vollständig gelesen werden."),
+                      Interaction::Icon::Error);
+        return Outcome::Failed;
     };
     // First pass: the occupied slots of Flug.dat, as (key, slot) in key order, and each slot's key.
-    const qsizetype slotCount = std::min<qsizetype>(
-        std::max<qint64>(0, m_data.size() - kFirstSlotPos) / kFlightRecordSize, FlightIndex::kMaxFlights);
+    const qsizetype slotCount =
+        std::min<qsizetype>(std::max<qint64>(0, m_data.size() - Logbook::kFirstSlotPos) / kFlightRecordSize,
+                            FlightIndex::kMaxFlights);
     progress.setMaximum(std::max<qint64>(1, 2 * slotCount));
 
     // The user's repair reads the index file as it was: where its entry and a flight's texts agree
@@ -207,11 +201,13 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
     FlightIndex hint;
     std::vector<IndexEntry> hintEntries;
     bool hinted = false;
-    QByteArray indexFile;
-    if (!atOpening && readWholeFile(filePath(kIndexFile), &indexFile) &&
+    QByteArray& indexFile = m_indexFile;
+    if (!atOpening && readWholeFile(m_folder.filePath(Logbook::kIndexFile), &indexFile) &&
         hint.parse(indexFile) == FlightIndex::ParseResult::Ok) {
         hinted = true;
         hintEntries = hint.entries();
+    } else {
+        indexFile.clear();
     }
 
     std::vector<std::uint64_t> occupied;
@@ -223,7 +219,7 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
         slotKeys.assign(std::size_t(slotCount), 0);
         // Only the key of each slot is read: through a mapping with every page mapped at once, no
         // byte of the file is copied. A page the disk fails to deliver makes the view not ok().
-        const FileView view(m_data, kFirstSlotPos, true, true);
+        const FileView view(m_data, Logbook::kFirstSlotPos, true, true);
         bool cancelled = false;
         bool read = view.ok() && view.size() >= slotCount * kFlightRecordSize;
         for (qsizetype s = 0; read && !cancelled && s < slotCount; ++s) {
@@ -244,18 +240,19 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
             radixSort(occupied, 16, 48);
         return 0;
     };
-    auto passed = [&](int outcome) { return outcome == 0 ? true : outcome == 1 ? unreadable() : cancel(); };
+    // The outcome that ends the rebuild when a pass did not get through.
+    auto stop = [&](int pass) { return pass == 1 ? unreadable() : cancel(); };
     // Both files are read front to back once, in blocks; the few places a mend looks at again are
     // read from mappings, which touch nothing until then.
     std::optional<FileView> slotFile, stringFile;
     auto mapFiles = [&] {
-        slotFile.emplace(m_data, kFirstSlotPos, false, false);
+        slotFile.emplace(m_data, Logbook::kFirstSlotPos, false, false);
         stringFile.emplace(m_strings, 0, false, false);
         return slotFile->ok() && stringFile->ok();
     };
     if (!mapFiles()) return unreadable();
 
-    if (!passed(readSlots())) return false;
+    if (const int pass = readSlots(); pass != 0) return stop(pass);
     // Second pass: the live string records of Flug.str, sorted by key and matched to the entries
     // later in one merge. Read before anything is mended, so that a file that cannot be read leaves
     // every file as it was.
@@ -264,9 +261,8 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
     if (!scan.read) return unreadable();
     const std::vector<std::uint64_t>& live = scan.live;
     if (!atOpening) {
-        if (hinted && restoreDamagedKeys(
-                          hintEntries, slotKeys, [&] { return stringFile->bytes(); }, &notes)) {
-            if (!passed(readSlots())) return false;
+        if (hinted && restoreDamagedKeys(hintEntries, slotKeys, [&] { return stringFile->bytes(); })) {
+            if (const int pass = readSlots(); pass != 0) return stop(pass);
             if (!mapFiles()) return unreadable();
         }
     }
@@ -356,23 +352,22 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
         for (const NewStart& m : moved)
             which << QStringLiteral("%1 → %2").arg(msg::flightStart(m.oldKey),
                                                    msg::flightStart(m.newKey).section(QLatin1Char(' '), 1));
-        if (!m_ui.confirm(Interaction::Question::SameStart, QStringLiteral("Index erneuern"),
-                          msg::sameStartQuestion(which), Interaction::Icon::Question)) {
-            m_index.ClearIndex();
-            m_indexSaved = true;  // the index file stays as it was
-            return false;
-        }
+        if (!m_folder.ui().confirm(Interaction::Question::SameStart, msg::rebuildCaption(),
+                                   msg::sameStartQuestion(which), Interaction::Icon::Question))
+            return Outcome::Declined;
     }
     for (int s : copies) {
         std::memset(slotMut(s), 0, 2);
-        if (!writeAt(m_data, slotOffset(std::uint16_t(s)), QByteArray(2, '\0'), kDataFile)) return cancel();
+        if (!m_writer.write(m_data, Logbook::slotOffset(std::uint16_t(s)), QByteArray(2, '\0'),
+                            Logbook::kDataFile))
+            return cancel();
     }
     const int copiesRemoved = int(copies.size());
     const bool keysChanged = !moved.empty();
     for (const NewStart& m : moved) {
         bytes::put16(slotMut(m.slot) + slotkey::kAtdAt, std::uint16_t(m.newKey & 0xFFFF));
-        if (!writeAt(m_data, slotOffset(std::uint16_t(m.slot)) + slotkey::kAtdAt,
-                     QByteArray(slotPtr(m.slot) + slotkey::kAtdAt, 2), kDataFile))
+        if (!m_writer.write(m_data, Logbook::slotOffset(std::uint16_t(m.slot)) + slotkey::kAtdAt,
+                            QByteArray(slotPtr(m.slot) + slotkey::kAtdAt, 2), Logbook::kDataFile))
             return cancel();
     }
     if (copiesRemoved > 0)
@@ -410,11 +405,12 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
             while (filled[std::size_t(hole)]) ++hole;
             std::memcpy(slotMut(hole), slotPtr(from), kFlightRecordSize);
             // Copy first, then empty the old slot: a crash between leaves an exact copy.
-            if (!writeAt(m_data, slotOffset(std::uint16_t(hole)),
-                         QByteArray(slotPtr(hole), kFlightRecordSize), kDataFile))
+            if (!m_writer.write(m_data, Logbook::slotOffset(std::uint16_t(hole)),
+                                QByteArray(slotPtr(hole), kFlightRecordSize), Logbook::kDataFile))
                 return cancel();
             std::memset(slotMut(from), 0, 2);
-            if (!writeAt(m_data, slotOffset(std::uint16_t(from)), QByteArray(2, '\0'), kDataFile))
+            if (!m_writer.write(m_data, Logbook::slotOffset(std::uint16_t(from)), QByteArray(2, '\0'),
+                                Logbook::kDataFile))
                 return cancel();
             for (NewStart& m : moved)
                 if (m.slot == from) m.slot = hole;
@@ -467,8 +463,8 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
         if (e == entries.end() || o == orphans.rend()) continue;
         e->StrPos = o->offset;
         orphans.erase(std::next(o).base());
-        if (!writeAt(m_strings, e->StrPos + StringRecord::kDateOffset, StringRecord::keyBytes(e->key()),
-                     kStringFile))
+        if (!m_writer.write(m_strings, e->StrPos + StringRecord::kDateOffset,
+                            StringRecord::keyBytes(e->key()), Logbook::kStringFile))
             return cancel();
     }
     // The texts the index file names for each slot, for flights no live record of their key fits;
@@ -515,8 +511,8 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
                                    [&](const LiveText& t) { return x && t.offset == x->StrPos; });
         if (!atOpening && free && x->key() == e.key() && orphan != orphans.end() &&
             StringRecord::hasHeaderAt(strings.bytes(), x->StrPos)) {
-            if (!writeAt(m_strings, x->StrPos + StringRecord::kDateOffset, StringRecord::keyBytes(e.key()),
-                         kStringFile))
+            if (!m_writer.write(m_strings, x->StrPos + StringRecord::kDateOffset,
+                                StringRecord::keyBytes(e.key()), Logbook::kStringFile))
                 return cancel();
             e.StrPos = x->StrPos;
             orphans.erase(orphan);
@@ -530,7 +526,7 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
         empty.Date = e.Date;
         empty.Atd = e.Atd;
         qint64 offset = 0;
-        if (!appendString(empty, &offset)) return cancel();
+        if (!m_writer.appendText(empty, &offset)) return cancel();
         e.StrPos = std::int32_t(offset);
         ++withoutText;
     }
@@ -554,7 +550,8 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
         if (std::binary_search(keepTexts.begin(), keepTexts.end(), t.offset)) continue;
         // Only where the record's header is intact, so the key bytes are where they are written.
         if (!StringRecord::hasHeaderAt(strings.bytes(), t.offset, t.key)) continue;
-        if (!writeAt(m_strings, t.offset + StringRecord::kDateOffset, StringRecord::keyBytes(0), kStringFile))
+        if (!m_writer.write(m_strings, t.offset + StringRecord::kDateOffset, StringRecord::keyBytes(0),
+                            Logbook::kStringFile))
             return cancel();
         ++retired;
     }
@@ -562,22 +559,10 @@ bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool a
         notes << QStringLiteral("%1 Routing- und Kommentareintrag/-einträge ohne Flug als ungültig markiert.")
                      .arg(retired);
 
-    m_index.assignSorted(entries);
+    m_entries = std::move(entries);
+    m_damagedSlot = damagedSlot;
     progress.setValue(2 * slotCount);
-    // While a described slot is damaged the index file keeps describing it, so that no later start
-    // takes it for free either; the rebuild the user asks for ends that.
-    m_holdIndexFile = damagedSlot;
-    if (damagedSlot) {
-        m_indexSaved = true;
-    } else if (!SaveIndex(hinted ? &indexFile : nullptr)) {
-        return cancel();
-    }
-    if (!notes.isEmpty())
-        m_ui.tell(QStringLiteral("Index erneuern"),
-                  QStringLiteral("Beim Erneuern des Index wurde Folgendes in Ordnung gebracht:\n") +
-                      notes.join(QLatin1Char('\n')),
-                  Interaction::Icon::Warning);
-    return true;
+    return Outcome::Done;
 }
 
 }  // namespace velmarsk

@@ -149,7 +149,7 @@ bool Logbook::finishJournalFiles() {
     using Icon = Interaction::Icon;
     Journal journal;
     QString reason;
-    switch (Journal::read(m_dir, &journal, &reason)) {
+    switch (Journal::read(m_folder.dir(), &journal, &reason)) {
         case Journal::ReadResult::None:
             return true;
         case Journal::ReadResult::Unreadable:
@@ -169,13 +169,13 @@ bool Logbook::finishJournalFiles() {
                                                  "prüfen und die Gesamtstunden in den Optionen ansehen."),
                                   Journal::kFileName),
                       Icon::Warning);
-            Journal::remove(m_dir);
+            Journal::remove(m_folder.dir());
             return true;
         case Journal::ReadResult::Ok:
             break;
     }
     if (!journal.hasFiles()) return true;
-    if (!journal.finishFiles(m_dir, &reason)) {
+    if (!journal.finishFiles(m_folder.dir(), &reason)) {
         fail(msg::fileError(),
                   QStringLiteral("Das %1 wurde unterbrochen und kann nicht abgeschlossen werden: %2\n"
                                  "Das Flugbuch wird nicht geöffnet.")
@@ -190,7 +190,7 @@ bool Logbook::finishJournalFiles() {
     journal.renames.clear();
     journal.removals.clear();
     // Should this write fail, the renames it still names are done and are passed over next time.
-    journal.write(m_dir);
+    journal.write(m_folder.dir());
     return true;
 }
 
@@ -205,7 +205,7 @@ std::optional<qint64> Logbook::countedFlightMinutes() {
 
 void Logbook::finishJournalTotal() {
     Journal journal;
-    if (Journal::read(m_dir, &journal) != Journal::ReadResult::Ok || !journal.total) return;
+    if (Journal::read(m_folder.dir(), &journal) != Journal::ReadResult::Ok || !journal.total) return;
     // Counted over flights that cannot all be read, the total would be wrong: the note waits.
     const std::optional<qint64> counted = countedFlightMinutes();
     if (!counted) return;
@@ -231,7 +231,7 @@ void Logbook::finishJournalTotal() {
                       .arg(hoursText(total), hoursText(stored)),
                   Interaction::Icon::Information);
     journal.total.reset();
-    journal.write(m_dir);
+    journal.write(m_folder.dir());
 }
 
 bool Logbook::runningTotalFits(QString* problem) {

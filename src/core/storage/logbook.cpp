@@ -7,11 +7,15 @@
 #include "storage/fileerror.h"
 #include "storage/fileheader.h"
 #include "storage/fileview.h"
+#include "storage/formatupgrade.h"
+#include "storage/indexrebuild.h"
 #include "storage/indexwalk.h"
 #include "storage/messages.h"
 #include "storage/savefile.h"
 #include "storage/scramble.h"
+#include "storage/sortcompaction.h"
 #include "text/cp1252.h"
+#include "text/linefile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +36,7 @@ namespace velmarsk {
 using Icon = Interaction::Icon;
 
 Logbook::Logbook(const QString& dataDir, Settings& settings, Interaction& ui)
-    : m_dir(QDir(dataDir).absolutePath()), m_settings(settings), m_ui(ui) {}
+    : m_folder(dataDir, ui), m_settings(settings), m_ui(ui) {}
 
 Logbook::~Logbook() {
     CloseLogbook();
@@ -40,39 +44,15 @@ Logbook::~Logbook() {
     tellErrors(m_ui, takeErrors());
 }
 
-QString Logbook::filePath(const char* name) const {
-    return QDir(m_dir).filePath(QString::fromLatin1(name));
-}
-
-QString Logbook::backupPath(const char* name) const {
-    return QDir(m_dir).filePath(QLatin1Char('_') + QString::fromLatin1(name));
-}
-
-QString Logbook::fileMessage(const QString& text, const char* file) const {
-    return text + QLatin1Char('\n') + QDir::toNativeSeparators(filePath(file));
-}
-
-void Logbook::fail(const QString& caption, const QString& text, Icon icon) {
-    m_errors << StorageError{caption, text, icon};
-}
-
-void Logbook::reportWriteError(const char* file, const QString& reason) {
-    m_indexVerified = false;  // the files may now disagree: no stamp of a clean close
-    fail(msg::fileError(),
-              QStringLiteral("Fehler beim Schreiben von %1: %2")
-                  .arg(QDir::toNativeSeparators(filePath(file)), reason),
-              Icon::Error);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 
 bool Logbook::open() {
     if (m_open) return true;
-    if (!QFileInfo(m_dir).isDir()) {
+    if (!QFileInfo(m_folder.dir()).isDir()) {
         fail(msg::fileError(),
-                  QStringLiteral("Der Ordner %1 existiert nicht.").arg(QDir::toNativeSeparators(m_dir)),
-                  Icon::Error);
+             QStringLiteral("Der Ordner %1 existiert nicht.").arg(QDir::toNativeSeparators(m_folder.dir())),
+             Icon::Error);
         return false;
     }
     if (!lockFolder()) return false;
@@ -102,11 +82,11 @@ bool Logbook::lockFolder() {
     if (takeLock()) return true;
     const bool busy = m_lock->error() == QLockFile::LockFailedError;
     fail(msg::fileError(),
-              busy ? QStringLiteral("Das Flugbuch in %1 ist bereits in einem anderen Programm geöffnet.")
-                         .arg(QDir::toNativeSeparators(m_dir))
-                   : QStringLiteral("Das Flugbuch in %1 kann nicht gesperrt werden (keine Schreibrechte?).")
-                         .arg(QDir::toNativeSeparators(m_dir)),
-              Icon::Stop);
+         busy ? QStringLiteral("Das Flugbuch in %1 ist bereits in einem anderen Programm geöffnet.")
+                    .arg(QDir::toNativeSeparators(m_folder.dir()))
+              : QStringLiteral("Das Flugbuch in %1 kann nicht gesperrt werden (keine Schreibrechte?).")
+                    .arg(QDir::toNativeSeparators(m_folder.dir())),
+         Icon::Stop);
     m_lock.reset();
     return false;
 }
@@ -147,7 +127,7 @@ void Logbook::CloseLogbook() {
         if (changed) keepRotatingCopy();
         // Only a session that wrote stamps the files (reading leaves the folder as it was), and
         // only files found whole now: the next opening takes the stamp's word for it.
-        const bool whole = m_wroteSinceOpen && m_indexVerified && m_indexSaved && filesAgree();
+        const bool whole = m_wroteSinceOpen && indexVerified() && m_indexSaved && filesAgree();
         closeFiles();
         if (whole) writeStamp();
     }
@@ -160,7 +140,7 @@ void Logbook::CloseLogbook() {
 void Logbook::keepRotatingCopy() {
     const auto keep = int(std::clamp<qint64>(m_settings.integer(setting::MISC::SICHERUNGEN), 0, 1000));
     QString error;
-    if (!BackupRotation(m_dir).keepCopy(keep, nullptr, &error))
+    if (!BackupRotation(m_folder.dir()).keepCopy(keep, nullptr, &error))
         fail(
             msg::fileError(),
             QStringLiteral("Die Sicherungskopie im Ordner \"Sicherung\" wurde nicht angelegt: ") + error,
@@ -209,7 +189,11 @@ bool Logbook::openFiles(bool recover) {
     if (recover && !finishJournalFiles()) return false;
     // Each upgrade step or a new logbook starts over; the chain has at most four rounds.
     for (int round = 0; round < 6; ++round) {
-        if (recover && !recoverInterruptedSort()) return false;
+        if (recover && !SortCompaction(m_folder, m_settings).recoverInterrupted([this] {
+                closeFiles();
+                m_namesLoaded = false;
+            }))
+            return false;
         QStringList missing;
         for (const char* name : {kNamesFile, kDataFile, kStringFile})
             if (!QFileInfo::exists(filePath(name))) missing << QString::fromLatin1(name);
@@ -223,10 +207,10 @@ bool Logbook::openFiles(bool recover) {
         if (!missing.isEmpty()) {
             // Never create over a logbook that is only partly there: its flights would be lost.
             fail(msg::fileError(),
-                      QStringLiteral("Im Ordner %1 fehlen Dateien des Flugbuchs: %2.\n"
-                                     "Die vorhandenen Dateien werden nicht verändert.")
-                          .arg(QDir::toNativeSeparators(m_dir), missing.join(QStringLiteral(", "))),
-                      Icon::Stop);
+                 QStringLiteral("Im Ordner %1 fehlen Dateien des Flugbuchs: %2.\n"
+                                "Die vorhandenen Dateien werden nicht verändert.")
+                     .arg(QDir::toNativeSeparators(m_folder.dir()), missing.join(QStringLiteral(", "))),
+                 Icon::Stop);
             return false;
         }
         if (!m_namesLoaded && !loadNames()) return false;
@@ -290,28 +274,6 @@ Logbook::Version Logbook::openDataFile() {
     }
     const fileheader::Header header = fileheader::read(m_data.read(fileheader::kSize));
     switch (header.version) {
-        case 0:
-        case 110:
-        case 112: {
-            // One damaged byte can make a file look like an older layout; converting it would turn
-            // its flights into garbage. Such a file is converted only when its size fits the layout.
-            const qint64 start = header.version == 0 ? 0 : 46;
-            const qint64 record = header.version == 112 ? 110 : 94;
-            if ((m_data.size() - start) % record != 0) {
-                fail(msg::fileError(),
-                          fileMessage(
-                              QStringLiteral("Die Hauptdatei hat den Dateikopf der Version %1, aber "
-                                             "ihre Größe passt nicht dazu; sie ist vermutlich beschädigt "
-                                             "und wird nicht verändert. Bitte die Datei aus einer "
-                                             "Sicherung zurückholen.")
-                                  .arg(header.version == 0 ? QStringLiteral("0.00")
-                                                           : QString::number(header.version / 100.0, 'f', 2)),
-                              kDataFile),
-                          Icon::Error);
-                return Version::Failed;
-            }
-            return runUpgrade(header.version) ? Version::Upgraded : Version::Failed;
-        }
         case 113:
             if (header.size != fileheader::kSize || m_data.size() < kFirstSlotPos) {
                 fail(msg::fileError(),
@@ -323,6 +285,15 @@ Logbook::Version Logbook::openDataFile() {
             }
             return Version::Ok;
         default:
+            if (FormatUpgrade::startsFrom(header.version)) {
+                const bool upgraded =
+                    FormatUpgrade(m_folder, m_data).step(header.version, FlightCount(), [this] {
+                        const NameRef empty = m_names.NameIndexOf(QString());
+                        // The new references must find their line in Flug.nam before any flight uses them.
+                        return empty >= 0 && SaveNames() ? empty : NameRef(-1);
+                    });
+                return upgraded ? Version::Upgraded : Version::Failed;
+            }
             fail(msg::fileError(),
                       fileMessage(msg::unknownDataHeader(), kDataFile) +
                           QStringLiteral("\nDie Datei wird nicht verändert. Bitte sie aus einer Sicherung "
@@ -391,6 +362,7 @@ bool Logbook::LoadIndex() {
                 msg::indexReadError() + (readError.isEmpty() ? QString() : QStringLiteral(": ") + readError);
         else if (clean || verifyIndex(&why, &damaged)) {
             m_indexVerified = true;
+            m_folder.clearWriteFailed();
             m_cleanAtOpen = clean;
             // An index of the old header-less layout is written anew at once, so the upgrade
             // does not wait for a change that may never come.
@@ -420,7 +392,7 @@ bool Logbook::LoadIndex() {
 void Logbook::mendInterruptedChange() {
     // Only where the index file and Flug.dat agree on every flight: on a damaged logbook the repair
     // waits for the user.
-    if (!m_indexVerified || m_cleanAtOpen) return;
+    if (!indexVerified() || m_cleanAtOpen) return;
     {
         const FileView slotData(m_data, kFirstSlotPos);
         if (!slotData.ok()) return;
@@ -800,6 +772,171 @@ bool Logbook::DeleteFlight(int position) {
     m_index.RemoveIndexEntry(position);
     afterChange();
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rebuilding the index, through IndexRebuild over the open files
+
+// The rebuild's writes go through the logbook, which follows the files' sizes and records failures.
+class Logbook::RebuildWrites final : public IndexRebuild::Writer {
+public:
+    explicit RebuildWrites(Logbook& book) : m_book(book) {}
+    bool write(QFile& file, qint64 offset, const QByteArray& data, const char* name) override {
+        return m_book.writeAt(file, offset, data, name);
+    }
+    bool resize(QFile& file, qint64 size, const char* name) override {
+        m_book.forgetFileSizes();
+        if (file.resize(size)) return true;
+        m_book.reportWriteError(name, fileErrorText(file));
+        return false;
+    }
+    bool appendText(StringRecord& record, qint64* offset) override {
+        return m_book.appendString(record, offset);
+    }
+
+private:
+    Logbook& m_book;
+};
+
+bool Logbook::RebuildIndex(Progress& progress, const FlightIndex* onDisk, bool atOpening) {
+    ++m_generation;
+    dropStamp();
+    RebuildWrites writes(*this);
+    IndexRebuild rebuild(m_folder, m_data, m_strings, writes);
+    auto cancel = [&] {
+        QFile::remove(filePath(kIndexFile));
+        m_index.ClearIndex();
+        m_indexSaved = false;
+        return false;
+    };
+    switch (rebuild.run(progress, onDisk, atOpening)) {
+        case IndexRebuild::Outcome::Done:
+            break;
+        case IndexRebuild::Outcome::Failed:
+            return false;
+        case IndexRebuild::Outcome::Cancelled:
+            return cancel();
+        case IndexRebuild::Outcome::Declined:
+            m_index.ClearIndex();
+            m_indexSaved = true;  // the index file stays as it was
+            return false;
+    }
+    m_index.assignSorted(rebuild.entries());
+    // While a described slot is damaged the index file keeps describing it, so that no later start
+    // takes it for free either; the rebuild the user asks for ends that.
+    m_holdIndexFile = rebuild.keepsIndexFile();
+    if (m_holdIndexFile) {
+        m_indexSaved = true;
+    } else if (!SaveIndex(rebuild.indexFile())) {
+        return cancel();
+    }
+    if (!rebuild.notes().isEmpty())
+        m_ui.tell(msg::rebuildCaption(),
+                  QStringLiteral("Beim Erneuern des Index wurde Folgendes in Ordnung gebracht:\n") +
+                      rebuild.notes().join(QLatin1Char('\n')),
+                  Icon::Warning);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorting, through SortCompaction over the folder
+
+bool Logbook::BackupFiles() {
+    return SortCompaction(m_folder, m_settings).backup();
+}
+
+bool Logbook::RestoreBackup() {
+    SortCompaction sort(m_folder, m_settings);
+    closeFiles();
+    if (!sort.restoreBackupSet()) return false;
+    m_namesLoaded = false;
+    sort.deleteBackups();
+    return openFiles(false) && LoadIndex();
+}
+
+SortResult Logbook::SortAndCompact(bool full, Progress& progress) {
+    dropStamp();
+    SortResult result;
+    // A slot that disagrees with its index entry would be sorted and its texts rewritten under a
+    // date and start it does not hold.
+    bool slotDamaged = m_holdIndexFile;
+    if (!slotDamaged) {
+        const FileView slotView(m_data, kFirstSlotPos);
+        const qsizetype slotCount = slotView.size() / kFlightRecordSize;
+        const std::vector<IndexEntry> entries = m_index.entries();
+        // The texts are no concern here: the string compaction writes them anew.
+        walkIndex(
+            entries, slotView.bytes(), {},
+            [&](const IndexFinding& f) {
+                slotDamaged = f.fault == IndexFault::SlotKey ||
+                              (f.fault == IndexFault::SlotOutside && entries[f.entry].RecNo >= slotCount);
+                return !slotDamaged;
+            },
+            [](std::size_t, const char*) {});
+    }
+    if (slotDamaged) {
+        fail(msg::fileError(),
+             fileMessage(QStringLiteral("Ein Platz der Hauptdatei ist beschädigt. Bitte zuerst den Index neu "
+                                        "erstellen (\"Index neu\"), dann die Datei ordnen."),
+                         kDataFile),
+             Interaction::Icon::Error);
+        return result;
+    }
+    m_indexSaved = false;
+    SortCompaction sort(m_folder, m_settings);
+    // The index and names on disk must describe the data before they are copied: the backup set is
+    // restored as a whole.
+    if (!SaveIndex() || !SaveNames() || !sort.backup() || !sort.setFlag(true)) {
+        sort.deleteBackups();
+        return result;
+    }
+    auto abandon = [&] {
+        sort.removeWork();
+        if (sort.setFlag(false)) sort.deleteBackups();
+        return result;
+    };
+    QByteArray dat, strings;
+    QString error;
+    if (!readWholeFile(filePath(kDataFile), &dat, &error) || dat.size() < kFirstSlotPos) {
+        fail(msg::fileError(), fileMessage(msg::dataReadError(error), kDataFile), Interaction::Icon::Error);
+        return abandon();
+    }
+    if (!readWholeFile(filePath(kStringFile), &strings, &error)) {
+        fail(msg::fileError(), fileMessage(msg::stringReadError(error), kStringFile),
+             Interaction::Icon::Error);
+        return abandon();
+    }
+    FlightIndex index = m_index;
+    QByteArray slotData = dat.mid(kFirstSlotPos);
+    // A slot cut short at the end holds no whole flight; the sorted file ends with the last whole one.
+    slotData.chop(slotData.size() % kFlightRecordSize);
+    QByteArray newStrings;
+    QStringList names;
+    if (!SortCompaction::build(full, progress, m_names, index, slotData, strings, &newStrings, &names,
+                               &result))
+        return abandon();  // nothing on disk has changed
+
+    const QByteArray newData = dat.left(kFirstSlotPos) + slotData;
+    closeFiles();
+    if (!sort.putInPlace({linefile::write(names), newStrings, newData, index.serialize()})) {
+        // Some files may be new already: back to the backups, or at the next start.
+        if (sort.restoreBackupSet()) abandon();
+        m_namesLoaded = false;
+        if (!openFiles(false) || !LoadIndex()) m_open = false;
+        return result;
+    }
+    if (sort.setFlag(false)) sort.deleteBackups();
+    m_names.replace(names);
+    m_names.clearChanged();
+    if (!openFiles(false)) {
+        m_open = false;
+        return result;
+    }
+    m_index = index;
+    m_indexSaved = true;
+    SaveCrewList();
+    result.completed = true;
+    return result;
 }
 
 QByteArray Logbook::currentStamp() const {

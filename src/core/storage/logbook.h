@@ -4,7 +4,9 @@
 #include "storage/flightindex.h"
 #include "storage/flightrecord.h"
 #include "storage/interaction.h"
+#include "storage/logbookfolder.h"
 #include "storage/nametable.h"
+#include "storage/sortcompaction.h"
 #include "storage/storageerror.h"
 #include "storage/stringrecord.h"
 
@@ -22,13 +24,6 @@
 namespace velmarsk {
 
 class Settings;
-
-struct SortResult {
-    bool completed = false;  // false when cancelled (files restored) or failed
-    int swaps = 0;
-    qint64 bytesGained = 0;
-    int namesRemoved = 0;
-};
 
 // One logbook folder: Flug.dat with the flights, Flug.str with their texts, the index, the names
 // table and the crew list. Flights are addressed by position (1-based, date order).
@@ -71,6 +66,9 @@ public:
     static constexpr qint64 kChangeFlagPos = 134;
     static constexpr qint64 kPasswordPos = 138;
     static constexpr int kPasswordBytes = 20;
+    static constexpr qint64 slotOffset(std::uint16_t recNo) {
+        return kFirstSlotPos + qint64(kFlightRecordSize) * recNo;
+    }
 
     Logbook(const QString& dataDir, Settings& settings, Interaction& ui);
     ~Logbook();
@@ -96,9 +94,9 @@ public:
     bool LoadIndex();
     void LoadCrewList();
 
-    QString dataDir() const { return m_dir; }
-    QString filePath(const char* name) const;
-    QString backupPath(const char* name) const;  // "_Flug.dat" beside "Flug.dat"
+    QString dataDir() const { return m_folder.dir(); }
+    QString filePath(const char* name) const { return m_folder.filePath(name); }
+    QString backupPath(const char* name) const { return m_folder.backupPath(name); }
     Interaction& ui() { return m_ui; }
     Settings& settings() { return m_settings; }
 
@@ -152,7 +150,6 @@ public:
     SortResult SortAndCompact(bool full, Progress& progress);
     bool BackupFiles();
     bool RestoreBackup();
-    void DeleteBackups();
 
     // Closes the files, keeping the folder locked, lets replace put other files in their place, and
     // opens them again. The result of replace; false also when the files do not open again (the
@@ -171,25 +168,27 @@ public:
     quint64 generation() const { return m_generation; }
 
     // The text of an index or data problem that also names the file.
-    QString fileMessage(const QString& text, const char* file) const;
+    QString fileMessage(const QString& text, const char* file) const {
+        return m_folder.fileMessage(text, file);
+    }
 
     // The failures recorded since they were last taken, oldest first. A call may record one and
     // still succeed (a list not saved while a flight was), so a caller shows them after any call.
-    const QList<StorageError>& errors() const { return m_errors; }
+    const QList<StorageError>& errors() const { return m_folder.errors(); }
     // The latest failure, and its text; empty while none is recorded.
-    StorageError lastError() const { return m_errors.isEmpty() ? StorageError{} : m_errors.last(); }
+    StorageError lastError() const { return errors().isEmpty() ? StorageError{} : errors().last(); }
     QString errorString() const { return lastError().text; }
     // Hands the recorded failures over and forgets them: whoever takes them shows them.
-    QList<StorageError> takeErrors() { return std::exchange(m_errors, {}); }
+    QList<StorageError> takeErrors() { return m_folder.takeErrors(); }
 
 private:
     friend class FlightPass;  // maps Flug.dat and Flug.str for passes over the whole logbook
+    class RebuildWrites;
 
     enum class Version { Ok, Upgraded, Failed };
     // Locks the folder, taking over a lock file that no running program owns.
     bool takeLock();
     bool openFiles(bool recover);
-    bool recoverInterruptedSort();
     // The renames of a step the journal names (Flug.jnl), finished before any file is opened; false
     // (the reason recorded) when they cannot be, so that no mix of two logbooks is opened.
     bool finishJournalFiles();
@@ -198,39 +197,15 @@ private:
     // False with *problem when the running total is not the counted flight minutes plus the offset
     // the pilot set; true when no offset is recorded.
     bool runningTotalFits(QString* problem);
-    // The phases of the sort work on copies in memory; the files change only when all are done.
-    bool MainSort(Progress& progress, FlightIndex& index, QByteArray& slotData, int* swaps);
-    bool StringCompact(Progress& progress, FlightIndex& index, const QByteArray& strings, QByteArray* out,
-                       qint64* gained);
-    bool NameCompact(Progress& progress, const FlightIndex& index, QByteArray& slotData, QStringList* names,
-                     int* removed);
-    bool setSortFlag(bool on);
-    // Writes the new Flug.nam, Flug.str, Flug.dat and Flug.idx (in this order) under work names and
-    // then renames them into place; the files must be closed.
-    bool putInPlace(const QList<QByteArray>& contents);
-    // The backups put in place the same way; false (why recorded) when they are no whole logbook.
-    bool restoreBackupSet();
-    // Empty when the four backups form a whole logbook, else what is wrong with them.
-    QString backupSetProblem() const;
-    bool sortWorkLeft() const;
-    void removeSortWork() const;
     // Tells the user which flights disagree with their slot, at opening.
     void tellDamagedSlots(const std::vector<IndexEntry>& entries, const std::vector<std::size_t>& damaged);
-    // Where index entry and texts agree on a flight's date and start against its slot, writes them
-    // back into the slot (the user's own repair); hint holds the entries of the index file as it was.
-    // slotKeys as for damagedSlots; true when a slot was written.
-    bool restoreDamagedKeys(const std::vector<IndexEntry>& hint, const std::vector<std::uint32_t>& slotKeys,
-                            const std::function<QByteArrayView()>& strings, QStringList* notes);
     bool createLogbook();
     Version openDataFile();
-    bool runUpgrade(int version);
-    bool upgradeStep(int fromVersion);
     bool openStringFile();
     bool loadNames();
     // True when the index fits the flights; else why, and in damaged the entries whose slot alone
     // is damaged when that is all that does not fit.
     bool verifyIndex(QString* why, std::vector<std::size_t>* damaged);
-    qint64 slotOffset(std::uint16_t recNo) const { return kFirstSlotPos + qint64(kFlightRecordSize) * recNo; }
     // The bytes of a slot written in part at the end of Flug.dat (an add killed half-way), or 0.
     qint64 partialSlotBytes() const {
         return m_data.size() > kFirstSlotPos ? (m_data.size() - kFirstSlotPos) % kFlightRecordSize : 0;
@@ -263,9 +238,13 @@ private:
     bool afterChange();
     void syncToDisk(QFile& file);
     void closeFiles();
-    void reportWriteError(const char* file, const QString& reason);
+    void reportWriteError(const char* file, const QString& reason) { m_folder.failedWrite(file, reason); }
     // Records a failure for the caller (see errors()).
-    void fail(const QString& caption, const QString& text, Interaction::Icon icon);
+    void fail(const QString& caption, const QString& text, Interaction::Icon icon) {
+        m_folder.fail(caption, text, icon);
+    }
+    // The index read at opening agreed with the flights, and no write failed since.
+    bool indexVerified() const { return m_indexVerified && !m_folder.writeFailed(); }
     // Replaces a file written as a whole; derived files (the index) without waiting for the disk.
     bool saveWhole(const char* file, const QByteArray& data, bool derived);
     // The stamp of a clean close (kStateFile): the files' identity, size and times.
@@ -282,10 +261,9 @@ private:
     // A dated copy of the files in the folder "Sicherung", after a run that wrote them.
     void keepRotatingCopy();
 
-    QString m_dir;
+    LogbookFolder m_folder;
     Settings& m_settings;
     Interaction& m_ui;
-    QList<StorageError> m_errors;
     std::unique_ptr<QLockFile> m_lock;
     QFile m_data;
     QFile m_strings;

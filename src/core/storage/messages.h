@@ -93,4 +93,8 @@ inline QString sortCaption() {
     return QStringLiteral("Datei ordnen");
 }
 
+inline QString rebuildCaption() {
+    return QStringLiteral("Index erneuern");
+}
+
 }  // namespace velmarsk::msg

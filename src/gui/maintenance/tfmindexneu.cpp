@@ -3,6 +3,7 @@
 #include "controls/subs.h"
 #include "flightbook/flightbook.h"
 #include "storage/logbook.h"
+#include "storage/messages.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +30,7 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
 TFMIndexneu::TFMIndexneu(FlightBook* book, Mode mode, QWidget* parent)
     : ProgressWindow(parent), m_book(book), m_mode(mode) {
     setObjectName(QStringLiteral("FMIndexneu"));
-    setWindowTitle(QStringLiteral("Index erneuern"));
+    setWindowTitle(msg::rebuildCaption());
     auto* outer = new QVBoxLayout(this);
     auto* stack = new QStackedLayout;
     outer->addLayout(stack);
