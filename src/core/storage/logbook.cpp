@@ -10,6 +10,7 @@
 #include "storage/formatupgrade.h"
 #include "storage/indexrebuild.h"
 #include "storage/indexwalk.h"
+#include "storage/logbookcheck.h"
 #include "storage/messages.h"
 #include "storage/savefile.h"
 #include "storage/scramble.h"
@@ -772,6 +773,17 @@ bool Logbook::DeleteFlight(int position) {
     m_index.RemoveIndexEntry(position);
     afterChange();
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The check, through LogbookCheck over the open files
+
+QStringList Logbook::check() {
+    QStringList problems = LogbookCheck(m_folder, m_data, m_strings, m_index, m_names).run();
+    QString totalProblem;
+    if (problems.size() < LogbookCheck::kMaxListed && !runningTotalFits(&totalProblem))
+        problems << totalProblem;
+    return problems;
 }
 
 // ---------------------------------------------------------------------------------------------

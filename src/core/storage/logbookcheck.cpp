@@ -1,4 +1,6 @@
 // A read-only check of every rule that ties Flug.dat, Flug.str, Flug.idx and Flug.nam together.
+#include "storage/logbookcheck.h"
+
 #include "storage/bytes.h"
 #include "storage/indexwalk.h"
 #include "storage/logbook.h"
@@ -11,13 +13,8 @@
 #include <vector>
 
 namespace velmarsk {
-namespace {
 
-constexpr int kMaxListed = 200;
-
-}  // namespace
-
-QStringList Logbook::check() {
+QStringList LogbookCheck::run() {
     QStringList problems;
     auto report = [&](const QString& p) {
         if (problems.size() < kMaxListed) problems << p;
@@ -35,7 +32,7 @@ QStringList Logbook::check() {
         return false;
     };
     QByteArray slotData;
-    if (!readFrom(m_data, kFirstSlotPos, kDataFile, &slotData)) return problems;
+    if (!readFrom(m_data, Logbook::kFirstSlotPos, Logbook::kDataFile, &slotData)) return problems;
     const qsizetype slotCount = slotData.size() / kFlightRecordSize;
     if (slotData.size() % kFlightRecordSize != 0)
         report(QStringLiteral("Flug.dat: unvollständiger Datensatz am Dateiende (%1 Byte).")
@@ -43,12 +40,12 @@ QStringList Logbook::check() {
     auto slotPtr = [&](qsizetype s) { return slotData.constData() + s * kFlightRecordSize; };
 
     // The index on disk, which is what a later start relies on.
-    QFile idxFile(filePath(kIndexFile));
+    QFile idxFile(m_folder.filePath(Logbook::kIndexFile));
     FlightIndex disk;
     QByteArray idxBytes;
     if (!idxFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         report(QStringLiteral("Flug.idx fehlt."));
-    } else if (readFrom(idxFile, 0, kIndexFile, &idxBytes)) {
+    } else if (readFrom(idxFile, 0, Logbook::kIndexFile, &idxBytes)) {
         if (disk.parse(idxBytes) != FlightIndex::ParseResult::Ok)
             report(QStringLiteral("Flug.idx ist nicht lesbar."));
         else if (!(disk.entries() == m_index.entries()))
@@ -120,7 +117,7 @@ QStringList Logbook::check() {
                            .arg(entries[entry].RecNo));
         });
     if (!stringsRead) {
-        unreadable(kStringFile, stringsError);
+        unreadable(Logbook::kStringFile, stringsError);
         return problems;
     }
 
@@ -153,8 +150,6 @@ QStringList Logbook::check() {
     if (m_names.cutShort()) report(QStringLiteral("Flug.nam endet mitten in einer Zeile."));
     if (m_names.NameCount() > NameTable::kMaxNames)
         report(QStringLiteral("Flug.nam hat mehr als %1 Einträge.").arg(NameTable::kMaxNames));
-    QString totalProblem;
-    if (!runningTotalFits(&totalProblem)) report(totalProblem);
     return problems;
 }
 
