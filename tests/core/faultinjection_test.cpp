@@ -390,6 +390,8 @@ TEST_F(FaultInjectionTest, APageThatFailsDuringAPassIsToldOnceAndGivesNoFlight) 
     EXPECT_LT(seen, 100);
     EXPECT_FALSE(pass.ok());
     EXPECT_FALSE(pass.ok());
+    // A pass made without a handler records the failure; its caller shows it.
+    tellErrors(ui, book->takeErrors());
     ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(ui.texts().front().contains(QStringLiteral("Flug.dat"))) << ui.texts().front().toStdString();
 }

@@ -251,7 +251,8 @@ bool FlightBook::endBatch() {
 }
 
 std::unique_ptr<FlightPass> FlightBook::pass() {
-    return std::make_unique<FlightPass>(m_logbook);
+    // A read failure is shown as the pass finds it: the window or command is still at work then.
+    return std::make_unique<FlightPass>(m_logbook, [this](const StorageError& e) { tellErrors(ui(), {e}); });
 }
 
 bool FlightBook::tellDamage(const FlightPass& pass) {

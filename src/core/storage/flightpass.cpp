@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 namespace velmarsk {
 namespace {
@@ -16,11 +17,12 @@ std::atomic<std::uint64_t> g_passes{0};
 
 }  // namespace
 
-FlightPass::FlightPass(Logbook& logbook)
+FlightPass::FlightPass(Logbook& logbook, std::function<void(const StorageError&)> onFailure)
     : m_names(logbook.names()),
       m_entries(logbook.index().entries()),
       m_count(int(m_entries.size())),
       m_logbook(logbook),
+      m_onFailure(std::move(onFailure)),
       m_serial(++g_passes),
       m_dataFile(logbook.m_data),
       m_stringFile(logbook.m_strings) {}
@@ -54,10 +56,14 @@ void FlightPass::noteView(const FileView& view, const char* file) const {
 void FlightPass::noteFailure(const QString& error, const char* file) const {
     if (m_failed) return;
     m_failed = true;
-    m_logbook.m_ui.tell(
+    const StorageError failure{
         msg::fileError(),
         m_logbook.fileMessage(QStringLiteral("Die Datei kann nicht gelesen werden: ") + error, file),
-        Interaction::Icon::Error);
+        Interaction::Icon::Error};
+    if (m_onFailure)
+        m_onFailure(failure);
+    else
+        m_logbook.fail(failure.caption, failure.text, failure.icon);
 }
 
 const char* const FlightPass::kDataFileName = Logbook::kDataFile;

@@ -4,12 +4,14 @@
 #include "storage/fileview.h"
 #include "storage/flightindex.h"
 #include "storage/flightrecord.h"
+#include "storage/storageerror.h"
 #include "storage/stringrecord.h"
 
 #include <QByteArrayView>
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,7 +37,9 @@ struct RawTexts {
 // been added, changed or deleted, take a new one.
 class FlightPass {
 public:
-    explicit FlightPass(Logbook& logbook);
+    // A file that cannot be read is handed to onFailure as a StorageError when the pass finds it,
+    // once; without onFailure it is recorded in the logbook's errors for its caller to take.
+    explicit FlightPass(Logbook& logbook, std::function<void(const StorageError&)> onFailure = {});
     FlightPass(const FlightPass&) = delete;
     FlightPass& operator=(const FlightPass&) = delete;
 
@@ -44,7 +48,7 @@ public:
     // one pass's files tells by it whether it is given the same pass again.
     std::uint64_t Serial() const { return m_serial; }
     // False once a file could not be read in full: the pass then sees no flights of it, or zeros
-    // where a page failed, and the user has been told (a failure during the pass: here, once).
+    // where a page failed, and the failure has been handed on (see the constructor).
     // Work over the pass is to be reported as failed, not as a result.
     bool ok() const;
     std::uint16_t DateAt(int position) const;
@@ -115,6 +119,7 @@ private:
     bool nameBeyondTable() const;
     bool textsWithoutTag() const;
     Logbook& m_logbook;
+    std::function<void(const StorageError&)> m_onFailure;
     std::uint64_t m_serial;
     mutable bool m_failed = false;
     QFile& m_dataFile;

@@ -161,7 +161,7 @@ public:
     QStringList check();
 
     // The minutes the running total counts over every flight; none when the files could not be read
-    // (the user has been told).
+    // (why is recorded).
     std::optional<qint64> countedFlightMinutes();
     // Counts up whenever the files are opened anew or the index is rebuilt: flights may have changed
     // other than through AddFlight, ChangeFlight and DeleteFlight.
