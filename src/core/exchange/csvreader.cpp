@@ -59,6 +59,12 @@ QString CsvReader::where() const {
     return QDir::toNativeSeparators(m_file.fileName());
 }
 
+bool CsvReader::failRead() {
+    m_problem =
+        QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(where(), fileErrorText(m_file));
+    return false;
+}
+
 bool CsvReader::open(const QString& path) {
     m_file.close();
     m_header.clear();
@@ -79,9 +85,7 @@ bool CsvReader::open(const QString& path) {
         return false;
     }
     if (!m_file.open(QIODevice::ReadOnly)) {
-        m_problem =
-            QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(where(), fileErrorText(m_file));
-        return false;
+        return failRead();
     }
     m_size = m_file.size();
 
@@ -97,9 +101,7 @@ bool CsvReader::open(const QString& path) {
         if (!isUtf8) break;
     }
     if (m_file.error() != QFileDevice::NoError) {
-        m_problem =
-            QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(where(), fileErrorText(m_file));
-        return false;
+        return failRead();
     }
     if (start.isEmpty()) {
         m_problem = QStringLiteral("Die Datei %1 ist leer.").arg(where());
@@ -134,9 +136,7 @@ bool CsvReader::open(const QString& path) {
                 m_problem = QStringLiteral("Die Datei %1 ist leer.").arg(where());
                 return false;
             case Record::ReadFailed:
-                m_problem = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                                .arg(where(), fileErrorText(m_file));
-                return false;
+                return failRead();
             case Record::Unterminated:
             case Record::TooLong:
                 m_problem = QStringLiteral(
@@ -159,9 +159,7 @@ bool CsvReader::rewind(qint64 offset) {
     m_line = 1;
     m_consumed = offset;
     if (m_file.seek(offset)) return true;
-    m_problem =
-        QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(where(), fileErrorText(m_file));
-    return false;
+    return failRead();
 }
 
 bool CsvReader::fill() {

@@ -48,6 +48,8 @@ private:
     bool rewind(qint64 offset);
     QString decode(const QByteArray& bytes) const;
     QString where() const;
+    // Records why the file could not be read and returns false.
+    bool failRead();
 
     QFile m_file;
     QByteArray m_buffer;

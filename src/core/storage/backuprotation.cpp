@@ -45,7 +45,7 @@ public:
 bool readWhole(const QString& path, QByteArray* out, QString* error) {
     QString reason;
     if (readWholeFile(path, out, &reason)) return true;
-    *error = QStringLiteral("%1 kann nicht gelesen werden: %2").arg(QDir::toNativeSeparators(path), reason);
+    *error = msg::cannotRead(path, reason);
     return false;
 }
 
@@ -53,8 +53,7 @@ bool readWhole(const QString& path, QByteArray* out, QString* error) {
 bool writeSynced(const QString& path, const QByteArray& data, QString* error) {
     QString reason;
     if (writeFileSynced(path, data, &reason)) return true;
-    *error =
-        QStringLiteral("%1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), reason);
+    *error = msg::cannotWrite(path, reason);
     return false;
 }
 
@@ -130,8 +129,7 @@ bool BackupRotation::keepCopy(int keep, QString* name, QString* error) const {
     if (keep < 1) return true;
     QDir dir(folder());
     if (!QDir().mkpath(folder())) {
-        *error = QStringLiteral("Der Ordner %1 kann nicht angelegt werden.")
-                     .arg(QDir::toNativeSeparators(folder()));
+        *error = msg::cannotCreateFolder(folder());
         return false;
     }
     // A work folder is left only by a copy cut short; the caller holds the lock, so no one writes it.
@@ -146,8 +144,7 @@ bool BackupRotation::keepCopy(int keep, QString* name, QString* error) const {
     for (int n = 2; dir.exists(newName); ++n) newName = stamp + QStringLiteral("_%1").arg(n);
     const QString work = dir.filePath(kWorkPrefix + newName);
     if (!dir.mkdir(kWorkPrefix + newName)) {
-        *error =
-            QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(work));
+        *error = msg::cannotCreateFolder(work);
         return false;
     }
     for (auto it = files.cbegin(); it != files.cend(); ++it)
@@ -290,9 +287,7 @@ bool BackupRotation::restore(const QString& name, int keep, QString* error) cons
     Journal journal;
     QString reason;
     if (Journal::read(m_dir, &journal, &reason) == Journal::ReadResult::Unreadable) {
-        *error =
-            QStringLiteral("%1 kann nicht gelesen werden: %2")
-                .arg(QDir::toNativeSeparators(dir.filePath(QString::fromLatin1(Journal::kFileName))), reason);
+        *error = msg::cannotRead(dir.filePath(QString::fromLatin1(Journal::kFileName)), reason);
         return false;
     }
     const Journal before = journal;
@@ -314,9 +309,7 @@ bool BackupRotation::restore(const QString& name, int keep, QString* error) cons
     syncFolder(m_dir);
     if (!journal.write(m_dir, &reason)) {
         dropWork();
-        *error =
-            QStringLiteral("%1 kann nicht geschrieben werden: %2")
-                .arg(QDir::toNativeSeparators(dir.filePath(QString::fromLatin1(Journal::kFileName))), reason);
+        *error = msg::cannotWrite(dir.filePath(QString::fromLatin1(Journal::kFileName)), reason);
         return false;
     }
     if (!journal.finishFiles(m_dir, &reason)) {

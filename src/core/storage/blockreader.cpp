@@ -1,5 +1,6 @@
 #include "storage/blockreader.h"
 
+#include "storage/messages.h"
 #include "storage/savefile.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ QByteArrayView BlockReader::from(qint64 at, qsizetype need) {
         m_start = at;
         m_held = 0;
         if (!readExactly(m_file, at, m_buffer.data(), size, &m_error)) {
-            if (m_error.isEmpty()) m_error = QStringLiteral("unbekannter Lesefehler");
+            if (m_error.isEmpty()) m_error = msg::unknownReadError();
             return {};
         }
         m_held = size;

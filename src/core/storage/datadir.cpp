@@ -2,6 +2,7 @@
 
 #include "settings/settings.h"
 #include "storage/logbook.h"
+#include "storage/messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,9 +29,7 @@ QString DataDir::defaultForApplication() {
 bool DataDir::create(const QString& dir, QString* error) {
     if (QFileInfo(dir).isDir()) return true;
     if (dir.isEmpty() || !QDir().mkpath(dir)) {
-        if (error)
-            *error = QStringLiteral("Der Ordner %1 kann nicht angelegt werden.")
-                         .arg(QDir::toNativeSeparators(dir));
+        if (error) *error = msg::cannotCreateFolder(dir);
         return false;
     }
     return true;

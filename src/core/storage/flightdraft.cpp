@@ -28,16 +28,21 @@ StringRecord FlightDraft::texts() const {
     return s;
 }
 
+namespace {
+
+// Said after the field's name.
+QString unstorable() {
+    return QStringLiteral("enthält Zeichen, die das Flugbuch nicht speichern kann.");
+}
+
+}  // namespace
+
 QString FlightDraft::nameFault(const QString& text) {
-    return NameTable::isStorableName(NameTable::trimmedName(text))
-               ? QString()
-               : QStringLiteral("enthält Zeichen, die das Flugbuch nicht speichern kann.");
+    return NameTable::isStorableName(NameTable::trimmedName(text)) ? QString() : unstorable();
 }
 
 QString FlightDraft::textFault(const QString& text) {
-    return StringRecord::isStorableText(text)
-               ? QString()
-               : QStringLiteral("enthält Zeichen, die das Flugbuch nicht speichern kann.");
+    return StringRecord::isStorableText(text) ? QString() : unstorable();
 }
 
 QString FlightDraft::valueFault(const FieldInfo& field, double value, bool asTime) {

@@ -1,5 +1,6 @@
 // A read-only check of every rule that ties Flug.dat, Flug.str, Flug.idx and Flug.nam together.
 #include "storage/logbookcheck.h"
+#include "storage/messages.h"
 
 #include "storage/bytes.h"
 #include "storage/indexwalk.h"
@@ -22,7 +23,7 @@ QStringList LogbookCheck::run() {
 
     // A file that cannot be read is reported as such, not as the damage its garbage would show.
     auto unreadable = [&](const char* name, const QString& reason) {
-        report(QStringLiteral("%1 kann nicht gelesen werden: %2").arg(QString::fromLatin1(name), reason));
+        report(msg::cannotRead(QString::fromLatin1(name), reason));
     };
     auto readFrom = [&](QFile& file, qint64 offset, const char* name, QByteArray* out) {
         out->resize(std::max<qint64>(0, file.size() - offset));

@@ -2,6 +2,7 @@
 
 #include "dates/daynumber.h"
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -88,6 +89,20 @@ inline QString dataReadError(const QString& reason) {
 }
 inline QString stringReadError(const QString& reason) {
     return QStringLiteral("Fehler beim Lesen der Stringdatei: ") + reason;
+}
+// path: a file or folder, shown with the system's separators; reason: as fileErrorText gives it.
+inline QString cannotRead(const QString& path, const QString& reason) {
+    return QStringLiteral("%1 kann nicht gelesen werden: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+inline QString cannotWrite(const QString& path, const QString& reason) {
+    return QStringLiteral("%1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+inline QString cannotCreateFolder(const QString& path) {
+    return QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(path));
+}
+// A read that failed without the system saying why.
+inline QString unknownReadError() {
+    return QStringLiteral("unbekannter Lesefehler");
 }
 inline QString sortCaption() {
     return QStringLiteral("Datei ordnen");

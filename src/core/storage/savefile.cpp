@@ -1,6 +1,7 @@
 #include "storage/savefile.h"
 
 #include "storage/fileerror.h"
+#include "storage/messages.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -141,15 +142,11 @@ bool copyFileAtomically(const QString& src, const QString& dst, QString* error) 
     QByteArray data;
     QString reason;
     if (!readWholeFile(src, &data, &reason)) {
-        if (error)
-            *error =
-                QStringLiteral("%1 kann nicht gelesen werden: %2").arg(QDir::toNativeSeparators(src), reason);
+        if (error) *error = msg::cannotRead(src, reason);
         return false;
     }
     if (!saveFileAtomically(dst, data, &reason)) {
-        if (error)
-            *error = QStringLiteral("%1 kann nicht geschrieben werden: %2")
-                         .arg(QDir::toNativeSeparators(dst), reason);
+        if (error) *error = msg::cannotWrite(dst, reason);
         return false;
     }
     return true;

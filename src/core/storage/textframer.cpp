@@ -1,6 +1,7 @@
 #include "storage/textframer.h"
 
 #include "storage/bytes.h"
+#include "storage/messages.h"
 #include "storage/savefile.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ bool TextFramer::refill() {
     if (qsizetype(m_buffer.size()) < capacity) m_buffer.resize(std::size_t(capacity));
     const auto n = qsizetype(std::min<qint64>(capacity - m_held, m_size - (m_base + m_held)));
     if (n > 0 && !readExactly(m_file, m_base + m_held, m_buffer.data() + m_held, n, &m_error)) {
-        if (m_error.isEmpty()) m_error = QStringLiteral("unbekannter Lesefehler");
+        if (m_error.isEmpty()) m_error = msg::unknownReadError();
         return false;
     }
     m_held += n;

@@ -25,6 +25,9 @@ public:
         Buttons buttons;
     };
 
+    // The program's name: the main window's title and the caption of its plain messages.
+    static QString programCaption() { return QStringLiteral("Velmarskverwaltung"); }
+
     static Answer ask(QWidget* parent, const QString& caption, const QString& text, Icon icon,
                       Buttons buttons);
     static void tell(QWidget* parent, const QString& caption, const QString& text, Icon icon = Icon::None) {

@@ -211,7 +211,7 @@ void EntryMask::guardStorableText() {
                 break;
             }
         MessageBox::tell(
-            this, QStringLiteral("Velmarskverwaltung"),
+            this, MessageBox::programCaption(),
             QStringLiteral("Das Zeichen \u201E%1\u201C kann im Flugbuch nicht gespeichert werden und wurde "
                            "nicht übernommen.")
                 .arg(bad),

@@ -43,7 +43,7 @@ namespace velmarsk {
 namespace {
 
 const QString kRequiredText = QStringLiteral("Eingabe ist erforderlich");
-const QString kRequiredCaption = QStringLiteral("Velmarskverwaltung");
+const QString kRequiredCaption = MessageBox::programCaption();
 
 // Rows 1..4 reach crew slots 1..8, so the first row shows slot 5 at most.
 constexpr int kLastScrollPos = 5;

@@ -12,6 +12,7 @@
 #include "flightbook/flightbook.h"
 #include "settings/settings.h"
 #include "storage/logbook.h"
+#include "storage/messages.h"
 #include "text/cp1252.h"
 #include "text/textstorageerror.h"
 
@@ -28,7 +29,7 @@ namespace velmarsk {
 namespace {
 
 void plainMessage(QWidget* parent, const QString& text) {
-    MessageBox::tell(parent, QStringLiteral("Velmarskverwaltung"), text, MessageBox::Icon::None);
+    MessageBox::tell(parent, MessageBox::programCaption(), text, MessageBox::Icon::None);
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ void TFMHaupt::BtnokClick() {
         position = m_book.AddFlight(work, texts);
     }
     if (position == Logbook::kDuplicate) {
-        plainMessage(this, QStringLiteral("Es existiert bereits ein Flug mit dieser Startzeit"));
+        plainMessage(this, msg::duplicateStart());
         return;  // the mask keeps the entries for a correction
     }
     if (position < 0) return;  // the logbook has said why

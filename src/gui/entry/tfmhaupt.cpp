@@ -102,7 +102,7 @@ protected:
 TFMHaupt::TFMHaupt(FlightBook& book, GuiInteraction& ui, QWidget* parent)
     : QMainWindow(parent), m_book(book), m_logbook(book.logbook()), m_settings(book.settings()), m_ui(ui) {
     setObjectName(QStringLiteral("FMHaupt"));
-    setWindowTitle(QStringLiteral("Velmarskverwaltung"));
+    setWindowTitle(MessageBox::programCaption());
     setFont(mappedFont(QStringLiteral("MS Sans Serif"), font().pointSize()));
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
