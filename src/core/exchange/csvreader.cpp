@@ -59,6 +59,10 @@ QString CsvReader::where() const {
     return QDir::toNativeSeparators(m_file.fileName());
 }
 
+QString CsvReader::emptyFile() const {
+    return QStringLiteral("Die Datei %1 ist leer.").arg(where());
+}
+
 bool CsvReader::failRead() {
     m_problem =
         QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(where(), fileErrorText(m_file));
@@ -104,7 +108,7 @@ bool CsvReader::open(const QString& path) {
         return failRead();
     }
     if (start.isEmpty()) {
-        m_problem = QStringLiteral("Die Datei %1 ist leer.").arg(where());
+        m_problem = emptyFile();
         return false;
     }
     if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF")) {
@@ -133,7 +137,7 @@ bool CsvReader::open(const QString& path) {
             case Record::Read:
                 break;
             case Record::End:
-                m_problem = QStringLiteral("Die Datei %1 ist leer.").arg(where());
+                m_problem = emptyFile();
                 return false;
             case Record::ReadFailed:
                 return failRead();

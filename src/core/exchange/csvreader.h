@@ -50,6 +50,7 @@ private:
     QString where() const;
     // Records why the file could not be read and returns false.
     bool failRead();
+    QString emptyFile() const;
 
     QFile m_file;
     QByteArray m_buffer;

@@ -2,6 +2,7 @@
 
 #include "storage/fileheader.h"
 #include "storage/flightpass.h"
+#include "storage/messages.h"
 #include "storage/nametable.h"
 #include "text/cp1252.h"
 
@@ -76,7 +77,7 @@ QString ExportFile::message(Result result, const QString& path, const QString& r
         case Result::Ok:
             return {};
         case Result::OpenFailed:
-            return QStringLiteral("Datei kann nicht geöffnet werden") + QLatin1Char('\n') + where +
+            return msg::cannotOpenFile() + QLatin1Char('\n') + where +
                    (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
         case Result::UnknownHeader:
             return QStringLiteral("Unbekannter Dateiheader in der Exportdatei");

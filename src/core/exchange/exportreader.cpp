@@ -1,5 +1,6 @@
 #include "exchange/exportreader.h"
 
+#include "storage/messages.h"
 #include "storage/nametable.h"
 #include "storage/savefile.h"
 #include "text/cp1252.h"
@@ -22,11 +23,11 @@ QString ExportReader::openMessage(OpenResult result) {
         case OpenResult::Ok:
             return {};
         case OpenResult::OpenFailed:
-            return QStringLiteral("Datei kann nicht geöffnet werden");
+            return msg::cannotOpenFile();
         case OpenResult::UnknownHeader:
             return QStringLiteral("Unbekannter Dateiheader in der Importdatei");
         case OpenResult::NotAFile:
-            return QStringLiteral("Datei kann nicht geöffnet werden: das ist keine gewöhnliche Datei");
+            return msg::cannotOpenFile() + QStringLiteral(": das ist keine gewöhnliche Datei");
     }
     return {};
 }

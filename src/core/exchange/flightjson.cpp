@@ -26,9 +26,13 @@ QString valueText(const QJsonValue& value) {
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
+QString notText(const QString& what) {
+    return what + QStringLiteral(" muss ein Text sein.");
+}
+
 bool readShortText(const QJsonValue& value, const QString& what, QString* out, QString* error) {
     if (!value.isString()) {
-        *error = what + QStringLiteral(" muss ein Text sein.");
+        *error = notText(what);
         return false;
     }
     *out = value.toString();
@@ -60,7 +64,7 @@ bool readCrew(const QJsonValue& value, const QString& key, std::array<QString, k
 
 bool readLongText(const QJsonValue& value, const QString& key, QString* out, QString* error) {
     if (!value.isString()) {
-        *error = quoted(key) + QStringLiteral(" muss ein Text sein.");
+        *error = notText(quoted(key));
         return false;
     }
     *out = value.toString();

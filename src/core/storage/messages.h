@@ -100,6 +100,10 @@ inline QString cannotWrite(const QString& path, const QString& reason) {
 inline QString cannotCreateFolder(const QString& path) {
     return QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(path));
 }
+// An export or import file that could not be opened, before the file and the reason.
+inline QString cannotOpenFile() {
+    return QStringLiteral("Datei kann nicht geöffnet werden");
+}
 // A read that failed without the system saying why.
 inline QString unknownReadError() {
     return QStringLiteral("unbekannter Lesefehler");

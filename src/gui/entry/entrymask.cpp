@@ -118,9 +118,9 @@ void EntryMask::ShowEmpty() {
 void EntryMask::ShowTotal(qint32 total) {
     // The field shows hours and minutes from 0 upward; a total below 0 (possible after deleting
     // flights against a fresh settings file) is shown with its sign rather than as a huge number.
-    static const QString kTotalMask = QStringLiteral(" 9999:99;1; ");
+    const QString mask = totalMask();
     if (total >= 0) {
-        if (EDGesTarnoki->editMask() != kTotalMask) EDGesTarnoki->setEditMask(kTotalMask);
+        if (EDGesTarnoki->editMask() != mask) EDGesTarnoki->setEditMask(mask);
         EDGesTarnoki->setMinutes(quint32(total));
     } else {
         // The mask has no place for a sign: the field shows the plain text meanwhile.

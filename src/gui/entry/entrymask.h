@@ -75,6 +75,8 @@ public:
     bool IsFilled(QWidget* field);
     // The first required field that is empty, or nullptr.
     QWidget* firstEmptyRequiredField();
+    // What the user is told about an empty required field.
+    static QString requiredText() { return QStringLiteral("Eingabe ist erforderlich"); }
     // The first field whose value the record cannot hold, with the message saying so.
     std::pair<QWidget*, QString> firstUnstorableValue() const;
     // The entered flight, complete, as it is to be stored; raises the error of a field it cannot
@@ -88,6 +90,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The running total's field: hours and minutes from 0 upward.
+    static QString totalMask() { return QStringLiteral(" 9999:99;1; "); }
     struct Binding {
         const FieldInfo* field;
         QWidget* control;

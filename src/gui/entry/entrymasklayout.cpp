@@ -304,7 +304,7 @@ void EntryMask::buildMask() {
     auto* ges = new QVBoxLayout(PanelGesamt);
     ges->addStretch();
     ges->addWidget(new QLabel(QStringLiteral("Gesamt: "), PanelGesamt));
-    EDGesTarnoki = timeField("EDGesTarnoki", PanelGesamt, QStringLiteral(" 9999:99;1; "));
+    EDGesTarnoki = timeField("EDGesTarnoki", PanelGesamt, totalMask());
     EDGesTarnoki->setReadOnly(true);
     EDGesTarnoki->setFocusPolicy(Qt::NoFocus);
     EDGesTarnoki->setDisZero(true);

@@ -42,7 +42,6 @@
 namespace velmarsk {
 namespace {
 
-const QString kRequiredText = QStringLiteral("Eingabe ist erforderlich");
 const QString kRequiredCaption = MessageBox::programCaption();
 
 // Rows 1..4 reach crew slots 1..8, so the first row shows slot 5 at most.
@@ -318,7 +317,7 @@ void EntryMask::moveFocus(QWidget* field) {
 }
 
 void EntryMask::requireInput(QWidget* field) {
-    MessageBox::tell(this, kRequiredCaption, kRequiredText, MessageBox::Icon::None);
+    MessageBox::tell(this, kRequiredCaption, requiredText(), MessageBox::Icon::None);
     moveFocus(field);
 }
 

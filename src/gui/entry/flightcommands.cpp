@@ -63,7 +63,7 @@ void TFMHaupt::BtnokClick() {
     if (left && left != m.Btnok && focusWidget() == left) return;
     // A flight is stored only complete: every field the mask requires must hold something.
     if (QWidget* missing = m.firstEmptyRequiredField()) {
-        plainMessage(this, QStringLiteral("Eingabe ist erforderlich"));
+        plainMessage(this, EntryMask::requiredText());
         missing->setFocus();
         return;
     }

@@ -76,7 +76,7 @@ void TFMSicherung::BtnWiederherstellenClick() {
                            "Die jetzigen Dateien werden zuvor als neue Sicherung abgelegt.")
                            .arg(item->text());
     if (!passwordNote.isEmpty()) question += QStringLiteral("\n\n") + passwordNote;
-    if (MessageBox::ask(this, QStringLiteral("Sicherung wiederherstellen"), question,
+    if (MessageBox::ask(this, windowTitle(), question,
                         passwordNote.isEmpty() ? MessageBox::Icon::Question : MessageBox::Icon::Warning,
                         MessageBox::Buttons::YesNo) != MessageBox::Answer::Yes)
         return;
