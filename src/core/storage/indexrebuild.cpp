@@ -10,6 +10,7 @@
 #include "storage/indexrebuild.h"
 
 #include "dates/daynumber.h"
+#include "storage/blockreader.h"
 #include "storage/bytes.h"
 #include "storage/fileerror.h"
 #include "storage/fileview.h"
@@ -217,21 +218,21 @@ IndexRebuild::Outcome IndexRebuild::run(Progress& progress, const FlightIndex* o
         occupied.clear();
         occupied.reserve(std::size_t(slotCount));
         slotKeys.assign(std::size_t(slotCount), 0);
-        // Only the key of each slot is read: through a mapping with every page mapped at once, no
-        // byte of the file is copied. A page the disk fails to deliver makes the view not ok().
-        const FileView view(m_data, Logbook::kFirstSlotPos, true, true);
+        // Only the key of each slot is needed, yet the file is read in blocks through checked reads:
+        // populating and walking a mapping of it cost more than the copy on the machines measured.
+        BlockReader reader(m_data, Logbook::kFirstSlotPos,
+                           Logbook::kFirstSlotPos + slotCount * kFlightRecordSize);
         bool cancelled = false;
-        bool read = view.ok() && view.size() >= slotCount * kFlightRecordSize;
-        for (qsizetype s = 0; read && !cancelled && s < slotCount; ++s) {
-            const std::uint32_t key = slotkey::of(view.data() + s * kFlightRecordSize);
+        const bool read = reader.forEachRecord(kFlightRecordSize, [&](const char* p, qint64 s) {
+            const std::uint32_t key = slotkey::of(p);
             slotKeys[std::size_t(s)] = key;
             if ((key >> 16) != 0) occupied.push_back((std::uint64_t(key) << 16) | std::uint64_t(s));
             if (s % kPollEvery == 0) {
                 progress.setValue(s);
                 cancelled = progress.cancelRequested();
             }
-        }
-        read = read && view.ok();
+            return !cancelled;
+        });
         if (!read || cancelled) return !read ? 1 : 2;
         // By key; slots were pushed in order. A logbook kept in order needs no sort at all, nor does
         // one whose index file names every occupied slot with its key.
