@@ -1,6 +1,9 @@
 #include "command.h"
 
+#include "cliinteraction.h"
+#include "clioutput.h"
 #include "commandcontext.h"
+#include "exchange/flightimport.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -39,6 +42,14 @@ int Command::run(const Invocation& invocation) const {
     CommandContext context(*this, invocation);
     if (!context.readPosition()) return kUsage;
     return execute(context);
+}
+
+int Command::reportImport(const ImportOutcome& result) {
+    CliOutput::print(
+        QStringLiteral("Datensätze: %1\nimportiert: %2\n").arg(result.read).arg(result.imported));
+    for (const QString& refusal : result.refused) CliInteraction::printMessage(refusal);
+    if (!result.problem.isEmpty()) CliInteraction::printMessage(result.problem);
+    return result.problem.isEmpty() && result.refused.isEmpty() ? kOk : kError;
 }
 
 }  // namespace velmarsk

@@ -8,6 +8,7 @@
 namespace velmarsk {
 
 class CommandContext;
+struct ImportOutcome;
 struct Invocation;
 
 // One argument of a command as the usage names it ("POS", "DATEI|-").
@@ -84,6 +85,8 @@ protected:
 
     // The command's own work once the context has read the position argument.
     virtual int execute(CommandContext& context) const = 0;
+    // What an import did, as both imports print it: the counts, each flight refused, why it stopped.
+    static int reportImport(const ImportOutcome& result);
 
 private:
     Declaration m_decl;

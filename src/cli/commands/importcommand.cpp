@@ -1,7 +1,6 @@
 #include "importcommand.h"
 
 #include "cliinteraction.h"
-#include "clioutput.h"
 #include "commandcontext.h"
 #include "exchange/flightimport.h"
 #include "flightbook/flightbook.h"
@@ -24,11 +23,7 @@ int ImportCommand::execute(CommandContext& context) const {
         return kError;
     }
     const ImportOutcome result = import.run();
-    CliOutput::print(
-        QStringLiteral("Datensätze: %1\nimportiert: %2\n").arg(result.read).arg(result.imported));
-    for (const QString& refusal : result.refused) CliInteraction::printMessage(refusal);
-    if (!result.problem.isEmpty()) CliInteraction::printMessage(result.problem);
-    return result.problem.isEmpty() && result.refused.isEmpty() ? kOk : kError;
+    return reportImport(result);
 }
 
 }  // namespace velmarsk

@@ -1,7 +1,6 @@
 #include "importcsvcommand.h"
 
 #include "cliinteraction.h"
-#include "clioutput.h"
 #include "commandcontext.h"
 #include "exchange/csvimport.h"
 
@@ -26,11 +25,7 @@ int ImportCsvCommand::execute(CommandContext& context) const {
     }
     const ImportOutcome result = import.run();
     context.noteTotalNotWritten();
-    CliOutput::print(
-        QStringLiteral("Datensätze: %1\nimportiert: %2\n").arg(result.read).arg(result.imported));
-    for (const QString& refusal : result.refused) CliInteraction::printMessage(refusal);
-    if (!result.problem.isEmpty()) CliInteraction::printMessage(result.problem);
-    return result.problem.isEmpty() && result.refused.isEmpty() ? kOk : kError;
+    return reportImport(result);
 }
 
 }  // namespace velmarsk

@@ -232,14 +232,15 @@ bool LogbookPagePrinter::print(QPagedPaintDevice& device, std::vector<LogbookPag
         }
     }
     const LogbookPages pages(flightColumns(), std::move(rows), m.linesPerPage, std::move(earlier));
+    const QString notOutput = QStringLiteral("Die Seiten k\u00f6nnen nicht ausgegeben werden.");
     QPainter painter;
     if (!painter.begin(&device)) {
-        m_error = QStringLiteral("Die Seiten k\u00f6nnen nicht ausgegeben werden.");
+        m_error = notOutput;
         return false;
     }
     for (int i = 0; i < pages.pageCount(); ++i) {
         if (i > 0 && !device.newPage()) {
-            m_error = QStringLiteral("Die Seiten k\u00f6nnen nicht ausgegeben werden.");
+            m_error = notOutput;
             return false;
         }
         paintPage(painter, m, pages, i);

@@ -102,7 +102,7 @@ bool TFMCsvExport::BtnOkClick() {
         return false;
     }
     MessageBox::tell(
-        this, QStringLiteral("CSV exportieren"),
+        this, windowTitle(),
         QStringLiteral("%1 Flüge nach %2 exportiert.").arg(count).arg(QDir::toNativeSeparators(file)),
         MessageBox::Icon::Information);
     return true;
