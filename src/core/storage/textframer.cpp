@@ -17,32 +17,10 @@ namespace {
 
 constexpr qsizetype kBlockSize = 256 * 1024;
 
-// The number of set bits, without the library call a processor without a count instruction needs.
-inline int bitCount(std::uint64_t x) {
-    x -= (x >> 1) & 0x5555555555555555u;
-    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    return int((x * 0x0101010101010101u) >> 56);
-}
-
-// Appends the places of the set bits of mask, plus offset, to out; out has room for 64 more.
-// Four are written whatever the count, which spares a branch for most groups of 64 bytes.
-inline std::uint32_t* appendPlaces(std::uint32_t* out, std::uint64_t mask, std::uint32_t offset) {
-    const int count = bitCount(mask);
-    for (int k = 0; k < 4; ++k) {
-        out[k] = offset + std::uint32_t(std::countr_zero(mask) & 63);
-        mask &= mask - 1;
-    }
-    for (int k = 4; k < count; ++k) {
-        out[k] = offset + std::uint32_t(std::countr_zero(mask));
-        mask &= mask - 1;
-    }
-    return out + count;
-}
-
-// The places of the 0 bytes of bytes[0, size), ascending, into zeros (size + 64 entries); their count.
-qsizetype listZeros(const char* bytes, qsizetype size, std::uint32_t* zeros) {
-    std::uint32_t* out = zeros;
+// Sets bit k of masks[i / 64] where bytes[i] is 0 (i = 64 * (i / 64) + k), for the (size + 63) / 64
+// words of bytes[0, size); bits past size stay clear. A fixed amount of work per 64 bytes, however
+// many 0 bytes they hold.
+void maskZeros(const char* bytes, qsizetype size, std::uint64_t* masks) {
     qsizetype i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -52,12 +30,15 @@ qsizetype listZeros(const char* bytes, qsizetype size, std::uint32_t* zeros) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
             return std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))));
         };
-        out = appendPlaces(out, mask(0) | mask(1) << 16 | mask(2) << 32 | mask(3) << 48, std::uint32_t(i));
+        masks[i / 64] = mask(0) | mask(1) << 16 | mask(2) << 32 | mask(3) << 48;
     }
 #endif
-    for (; i < size; ++i)
-        if (bytes[i] == 0) *out++ = std::uint32_t(i);
-    return out - zeros;
+    for (; i < size; i += 64) {
+        std::uint64_t m = 0;
+        const qsizetype n = std::min<qsizetype>(64, size - i);
+        for (qsizetype k = 0; k < n; ++k) m |= std::uint64_t(bytes[i + k] == 0) << k;
+        masks[i / 64] = m;
+    }
 }
 
 }  // namespace
@@ -77,10 +58,20 @@ bool TextFramer::refill() {
         return false;
     }
     m_held += n;
-    if (qsizetype(m_zeros.size()) < m_held + 64) m_zeros.resize(std::size_t(m_held + 64));
-    m_zeroCount = listZeros(m_buffer.data(), m_held, m_zeros.data());
-    m_nextZero = 0;
+    const qsizetype words = (m_held + 63) / 64;
+    if (qsizetype(m_zeroMasks.size()) < words) m_zeroMasks.resize(std::size_t(words));
+    maskZeros(m_buffer.data(), m_held, m_zeroMasks.data());
     return true;
+}
+
+qsizetype TextFramer::zeroFrom(qsizetype from) const {
+    if (from >= m_held) return -1;
+    qsizetype w = from / 64;
+    if (const std::uint64_t m = m_zeroMasks[std::size_t(w)] >> (from % 64); m != 0)
+        return from + std::countr_zero(m);
+    for (const qsizetype words = (m_held + 63) / 64; ++w < words;)
+        if (const std::uint64_t m = m_zeroMasks[std::size_t(w)]; m != 0) return w * 64 + std::countr_zero(m);
+    return -1;
 }
 
 bool TextFramer::next(qint64* pos, StringRecord::Frame* frame) {
@@ -91,19 +82,17 @@ bool TextFramer::next(qint64* pos, StringRecord::Frame* frame) {
         // Nearly every record: the tag and its 0 byte, the key, two texts each ended by a 0 byte,
         // all in this block.
         if (at + StringRecord::kHeaderSize <= m_held && std::memcmp(b + at, StringRecord::kTag, 5) == 0) {
-            qsizetype z = m_nextZero;
-            // The 0 bytes of the header: the tag's and those of the key.
-            while (z < m_zeroCount && qsizetype(m_zeros[std::size_t(z)]) < at + StringRecord::kHeaderSize)
-                ++z;
-            if (z + 1 < m_zeroCount) {
-                const qsizetype end = qsizetype(m_zeros[std::size_t(z) + 1]) + 1;
+            // The first two 0 bytes behind the header (whose tag and key may hold some) end the two texts.
+            const qsizetype routingEnd = zeroFrom(at + StringRecord::kHeaderSize);
+            const qsizetype commentEnd = routingEnd < 0 ? -1 : zeroFrom(routingEnd + 1);
+            if (commentEnd >= 0) {
+                const qsizetype end = commentEnd + 1;
                 frame->validTag = true;
                 frame->Date = bytes::u16(b + at + StringRecord::kDateOffset);
                 frame->Atd = bytes::u16(b + at + StringRecord::kAtdOffset);
                 frame->size = end - at;
                 *pos = m_base + at;
                 m_at = end;
-                m_nextZero = z + 2;
                 return true;
             }
         }
@@ -115,8 +104,6 @@ bool TextFramer::next(qint64* pos, StringRecord::Frame* frame) {
                 *frame = f;
                 *pos = m_base + at;
                 m_at = at + std::max<qsizetype>(f.size, 1);
-                while (m_nextZero < m_zeroCount && qsizetype(m_zeros[std::size_t(m_nextZero)]) < m_at)
-                    ++m_nextZero;
                 return true;
             }
         }

@@ -11,8 +11,8 @@ namespace velmarsk {
 
 // The string records of Flug.str in file order, framed as StringRecord::frame frames them, read
 // front to back through checked reads of blocks that stay in the processor's cache. For passes
-// that need every record's bounds and key but not its texts: the places of a block's 0 bytes are
-// listed in one pass over it, so that a record costs a few loads instead of two searches.
+// that need every record's bounds and key but not its texts: a block's 0 bytes are marked in a
+// bit mask in one pass over it, so that a record costs a few loads instead of two searches.
 class TextFramer {
 public:
     // The records of file's bytes [0, size).
@@ -27,14 +27,14 @@ public:
 private:
     // Moves what is left of the buffer to its front and reads behind it; false when a read failed.
     bool refill();
+    // The place of the first 0 byte of the buffer at or after from, or -1.
+    qsizetype zeroFrom(qsizetype from) const;
 
     QFile& m_file;
     qint64 m_size;
     std::vector<char> m_buffer;
-    std::vector<std::uint32_t> m_zeros;  // the places of the 0 bytes in the buffer, ascending
-    qsizetype m_zeroCount = 0;
-    qsizetype m_nextZero = 0;  // the first of m_zeros at or after m_at
-    qint64 m_base = 0;         // file position of m_buffer[0]
+    std::vector<std::uint64_t> m_zeroMasks;  // bit k of word w: m_buffer[64 * w + k] is 0
+    qint64 m_base = 0;                       // file position of m_buffer[0]
     qsizetype m_held = 0;      // bytes of m_buffer read
     qsizetype m_at = 0;        // the next record in m_buffer
     QString m_error;
