@@ -41,6 +41,21 @@ void maskZeros(const char* bytes, qsizetype size, std::uint64_t* masks) {
     }
 }
 
+// The place of the first 0 byte at or after from among the held bytes whose masks maskZeros made
+// (followed by one clear word), or -1. The 64 places from from on are looked at in one step: a
+// text crossing into the next word costs no branch the processor fails to foresee.
+inline qsizetype zeroFrom(const std::uint64_t* masks, qsizetype held, qsizetype from) {
+    if (from >= held) return -1;
+    const qsizetype w = from / 64;
+    const int shift = int(from % 64);
+    // (x << 1) << (63 - shift) is x << (64 - shift), and 0 for a shift of 0.
+    if (const std::uint64_t m = masks[w] >> shift | (masks[w + 1] << 1) << (63 - shift); m != 0)
+        return from + std::countr_zero(m);
+    for (qsizetype v = w + 1, words = (held + 63) / 64; v < words; ++v)
+        if (masks[v] != 0) return v * 64 + std::countr_zero(masks[v]);
+    return -1;
+}
+
 }  // namespace
 
 bool TextFramer::refill() {
@@ -59,19 +74,10 @@ bool TextFramer::refill() {
     }
     m_held += n;
     const qsizetype words = (m_held + 63) / 64;
-    if (qsizetype(m_zeroMasks.size()) < words) m_zeroMasks.resize(std::size_t(words));
+    if (qsizetype(m_zeroMasks.size()) < words + 1) m_zeroMasks.resize(std::size_t(words + 1));
     maskZeros(m_buffer.data(), m_held, m_zeroMasks.data());
+    m_zeroMasks[std::size_t(words)] = 0;
     return true;
-}
-
-qsizetype TextFramer::zeroFrom(qsizetype from) const {
-    if (from >= m_held) return -1;
-    qsizetype w = from / 64;
-    if (const std::uint64_t m = m_zeroMasks[std::size_t(w)] >> (from % 64); m != 0)
-        return from + std::countr_zero(m);
-    for (const qsizetype words = (m_held + 63) / 64; ++w < words;)
-        if (const std::uint64_t m = m_zeroMasks[std::size_t(w)]; m != 0) return w * 64 + std::countr_zero(m);
-    return -1;
 }
 
 bool TextFramer::next(qint64* pos, StringRecord::Frame* frame) {
@@ -83,8 +89,9 @@ bool TextFramer::next(qint64* pos, StringRecord::Frame* frame) {
         // all in this block.
         if (at + StringRecord::kHeaderSize <= m_held && std::memcmp(b + at, StringRecord::kTag, 5) == 0) {
             // The first two 0 bytes behind the header (whose tag and key may hold some) end the two texts.
-            const qsizetype routingEnd = zeroFrom(at + StringRecord::kHeaderSize);
-            const qsizetype commentEnd = routingEnd < 0 ? -1 : zeroFrom(routingEnd + 1);
+            const std::uint64_t* masks = m_zeroMasks.data();
+            const qsizetype routingEnd = zeroFrom(masks, m_held, at + StringRecord::kHeaderSize);
+            const qsizetype commentEnd = routingEnd < 0 ? -1 : zeroFrom(masks, m_held, routingEnd + 1);
             if (commentEnd >= 0) {
                 const qsizetype end = commentEnd + 1;
                 frame->validTag = true;

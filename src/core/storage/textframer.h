@@ -27,13 +27,12 @@ public:
 private:
     // Moves what is left of the buffer to its front and reads behind it; false when a read failed.
     bool refill();
-    // The place of the first 0 byte of the buffer at or after from, or -1.
-    qsizetype zeroFrom(qsizetype from) const;
 
     QFile& m_file;
     qint64 m_size;
     std::vector<char> m_buffer;
-    std::vector<std::uint64_t> m_zeroMasks;  // bit k of word w: m_buffer[64 * w + k] is 0
+    std::vector<std::uint64_t>
+        m_zeroMasks;  // bit k of word w: m_buffer[64 * w + k] is 0; one clear word more
     qint64 m_base = 0;                       // file position of m_buffer[0]
     qsizetype m_held = 0;      // bytes of m_buffer read
     qsizetype m_at = 0;        // the next record in m_buffer
