@@ -3,6 +3,7 @@
 #include "cliinteraction.h"
 #include "exchange/flightjson.h"
 #include "storage/fileerror.h"
+#include "storage/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,8 +63,7 @@ std::optional<QList<FlightDraft>> FlightInput::read(const QString& source, bool 
     const QString where =
         fromStdin ? QStringLiteral("der Standardeingabe") : QDir::toNativeSeparators(source);
     if (!opened) {
-        CliInteraction::printError(
-            QStringLiteral("%1 kann nicht gelesen werden: %2").arg(where, fileErrorText(file)));
+        CliInteraction::printError(msg::cannotRead(where, fileErrorText(file)));
         return std::nullopt;
     }
     const QByteArray data = file.readAll();

@@ -64,8 +64,6 @@ int CheckCommand::execute(CommandContext& context) const {
         problems << QStringLiteral("%1: ein unterbrochener Vorgang wird beim nächsten Öffnen abgeschlossen.")
                         .arg(QString::fromLatin1(Journal::kFileName));
     if (opened) problems << copy.check();
-    // A file that failed while the running total was counted.
-    for (const StorageError& e : copy.takeErrors()) problems << e.text;
     copy.CloseLogbook();
     if (problems.isEmpty()) {
         CliOutput::print(QStringLiteral("ok\n"));

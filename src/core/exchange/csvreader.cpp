@@ -88,9 +88,7 @@ bool CsvReader::open(const QString& path) {
             QStringLiteral("%1 ist keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät).").arg(where());
         return false;
     }
-    if (!m_file.open(QIODevice::ReadOnly)) {
-        return failRead();
-    }
+    if (!m_file.open(QIODevice::ReadOnly)) return failRead();
     m_size = m_file.size();
 
     // The encoding is the whole file's: one character beyond UTF-8 at its end makes it Windows-1252.
@@ -104,9 +102,7 @@ bool CsvReader::open(const QString& path) {
         isUtf8 = utf8.feed(chunk);
         if (!isUtf8) break;
     }
-    if (m_file.error() != QFileDevice::NoError) {
-        return failRead();
-    }
+    if (m_file.error() != QFileDevice::NoError) return failRead();
     if (start.isEmpty()) {
         m_problem = emptyFile();
         return false;

@@ -243,8 +243,6 @@ bool BackupRotation::openApart(const QString& name, QStringList* problems,
 bool BackupRotation::verify(const QString& name, QStringList* problems, int* flights) const {
     const bool opened = openApart(name, problems, [&](Logbook& copy) {
         *problems << copy.check();
-        // A file that failed while the running total was counted.
-        for (const StorageError& e : copy.takeErrors()) *problems << e.text;
         if (flights) *flights = copy.FlightCount();
     });
     return opened && problems->isEmpty();

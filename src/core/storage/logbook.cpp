@@ -779,10 +779,12 @@ bool Logbook::DeleteFlight(int position) {
 // The check, through LogbookCheck over the open files
 
 QStringList Logbook::check() {
+    const qsizetype recorded = m_folder.errors().size();
     QStringList problems = LogbookCheck(m_folder, m_data, m_strings, m_index, m_names).run();
     QString totalProblem;
     if (problems.size() < LogbookCheck::kMaxListed && !runningTotalFits(&totalProblem))
         problems << totalProblem;
+    for (const StorageError& e : m_folder.takeErrorsAfter(recorded)) problems << e.text;
     return problems;
 }
 

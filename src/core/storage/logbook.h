@@ -157,7 +157,10 @@ public:
     bool replaceFiles(const std::function<bool()>& replace);
 
     // Every problem found between the files, and a running total that does not fit the flights and
-    // the offset the pilot set (MISC/UEBERTRAG); empty when all is in order. Writes nothing.
+    // the offset the pilot set (MISC/UEBERTRAG); empty when all is in order. A file that fails to
+    // read while the flights are counted is one of the problems, taken from the recorded errors
+    // (those recorded before stay for their caller).
+    // Writes nothing.
     QStringList check();
 
     // The minutes the running total counts over every flight; none when the files could not be read

@@ -1,10 +1,10 @@
 // A read-only check of every rule that ties Flug.dat, Flug.str, Flug.idx and Flug.nam together.
 #include "storage/logbookcheck.h"
-#include "storage/messages.h"
 
 #include "storage/bytes.h"
 #include "storage/indexwalk.h"
 #include "storage/logbook.h"
+#include "storage/messages.h"
 #include "storage/savefile.h"
 
 #include <QFile>

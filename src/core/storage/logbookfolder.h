@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <utility>
 
 namespace velmarsk {
@@ -33,6 +34,12 @@ public:
 
     const QList<StorageError>& errors() const { return m_errors; }
     QList<StorageError> takeErrors() { return std::exchange(m_errors, {}); }
+    // Those recorded after the first count, which stay for whoever else takes them.
+    QList<StorageError> takeErrorsAfter(qsizetype count) {
+        QList<StorageError> later = m_errors.sliced(std::min(count, m_errors.size()));
+        m_errors.resize(m_errors.size() - later.size());
+        return later;
+    }
 
 private:
     QString m_dir;

@@ -31,11 +31,11 @@ private:
     QFile& m_file;
     qint64 m_size;
     std::vector<char> m_buffer;
-    std::vector<std::uint64_t>
-        m_zeroMasks;  // bit k of word w: m_buffer[64 * w + k] is 0; one clear word more
-    qint64 m_base = 0;                       // file position of m_buffer[0]
-    qsizetype m_held = 0;      // bytes of m_buffer read
-    qsizetype m_at = 0;        // the next record in m_buffer
+    // Bit k of word w: m_buffer[64 * w + k] is 0; one clear word follows the last.
+    std::vector<std::uint64_t> m_zeroMasks;
+    qint64 m_base = 0;     // file position of m_buffer[0]
+    qsizetype m_held = 0;  // bytes of m_buffer read
+    qsizetype m_at = 0;    // the next record in m_buffer
     QString m_error;
 };
 
