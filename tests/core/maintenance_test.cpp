@@ -290,7 +290,9 @@ TEST_F(MaintenanceTest, RebuildKeepsTwoFlightsWithOneStartAtTheDaysLastValue) {
 }
 
 // Larger than the blocks the rebuild reads in, with texts that run across a block's end and one
-// longer than a block: the rebuilt index is the one the flights were added with.
+// longer than a block: the rebuilt index is the one the flights were added with. Added in random
+// order, the texts lie in the order of the slots; once a flight is changed its new texts lie at
+// the end, and both ways each flight gets its own.
 TEST_F(MaintenanceTest, RebuildReadsFilesLargerThanItsBlocks) {
     openNew();
     FlightBook service(*book, *settings);
@@ -299,21 +301,35 @@ TEST_F(MaintenanceTest, RebuildReadsFilesLargerThanItsBlocks) {
     const int at = service.AddFlight(flight(day(1), 600), texts(QStringLiteral("EDXW - EDHL"), longComment));
     ASSERT_GT(at, 0);
     ASSERT_GT(QFileInfo(path("Flug.str")).size(), 2 * BlockReader::kBlockSize);
-    const std::vector<IndexEntry> before = book->index().entries();
 
-    ScriptedProgress progress;
-    ASSERT_TRUE(book->RebuildIndex(progress));
-    const std::vector<IndexEntry> after = book->index().entries();
-    ASSERT_EQ(after.size(), before.size());
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(after[i].key(), before[i].key()) << i;
-        EXPECT_EQ(after[i].RecNo, before[i].RecNo) << i;
-        EXPECT_EQ(after[i].StrPos, before[i].StrPos) << i;
-    }
+    // A sound logbook: nothing to mend, nothing to tell.
+    auto rebuildKeepsIndex = [&] {
+        const std::vector<IndexEntry> before = book->index().entries();
+        ScriptedProgress progress;
+        ui.asked.clear();
+        ASSERT_TRUE(book->RebuildIndex(progress));
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('\n')).toStdString();
+        const std::vector<IndexEntry> after = book->index().entries();
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(after[i].key(), before[i].key()) << i;
+            EXPECT_EQ(after[i].RecNo, before[i].RecNo) << i;
+            EXPECT_EQ(after[i].StrPos, before[i].StrPos) << i;
+        }
+        StringRecord read;
+        ASSERT_TRUE(book->ReadStringRecord(book->index().PositionOf(flight(day(1), 600).Date, 600), read));
+        EXPECT_EQ(read.Comment, longComment);
+        EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
+    };
+    rebuildKeepsIndex();
+
+    FlightRecord changed;
+    ASSERT_TRUE(book->ReadFlight(3000, changed));
+    ASSERT_EQ(service.ChangeFlight(3000, changed, texts(QStringLiteral("EDDH - EDHL"))), 3000);
+    rebuildKeepsIndex();
     StringRecord read;
-    ASSERT_TRUE(book->ReadStringRecord(book->index().PositionOf(flight(day(1), 600).Date, 600), read));
-    EXPECT_EQ(read.Comment, longComment);
-    EXPECT_TRUE(book->check().isEmpty()) << book->check().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(book->ReadStringRecord(3000, read));
+    EXPECT_EQ(read.Routing, QStringLiteral("EDDH - EDHL"));
 }
 
 TEST_F(MaintenanceTest, CancelledRebuildLeavesNoIndex) {

@@ -5,8 +5,8 @@
 //
 // Both passes are sequential reads of the whole file; flights are ordered by a radix sort of their
 // keys (or taken in the order of an index file that fits them) and string records are matched to
-// flights in one merge, so the rebuild stays a small multiple of the time it takes to read the two
-// files.
+// flights by slot where they follow the slots, else in one merge, so the rebuild stays a small multiple of
+// the time it takes to read the two files.
 #include "storage/indexrebuild.h"
 
 #include "dates/daynumber.h"
@@ -87,8 +87,8 @@ struct LiveText {
     std::int32_t offset;
 };
 
-// The live string records of Flug.str, read as their headers only, as (key << 32 | offset) in key
-// order, the records of one key in file order.
+// The live string records of Flug.str, read as their headers only, as (key << 32 | offset) in file
+// order.
 struct TextScan {
     std::vector<std::uint64_t> live;
     bool read = true;  // false when a read failed
@@ -114,13 +114,18 @@ TextScan scanLiveTexts(QFile& file, qint64 size, qsizetype slotCount, Progress& 
             }
         }
     }
-    if (!framer.ok()) {
-        scan.read = false;
-        return scan;
-    }
-    // Stable: for one key the records stay in file order.
-    if (!std::is_sorted(scan.live.begin(), scan.live.end())) radixSort(scan.live, 32, 64);
+    if (!framer.ok()) scan.read = false;
     return scan;
+}
+
+// Whether the live texts (in file order) are those of the flights in slots 0 to n-1, in that order,
+// one each: flights added and never changed write their texts in the order of their slots.
+bool textsFollowSlots(const std::vector<std::uint64_t>& live, const std::vector<std::uint32_t>& slotKeys,
+                      std::size_t n) {
+    if (live.size() != n || slotKeys.size() < n) return false;
+    std::uint64_t differ = 0;
+    for (std::size_t s = 0; s < n; ++s) differ |= (live[s] >> 32) ^ slotKeys[s];
+    return differ == 0;
 }
 
 }  // namespace
@@ -254,13 +259,12 @@ IndexRebuild::Outcome IndexRebuild::run(Progress& progress, const FlightIndex* o
     if (!mapFiles()) return unreadable();
 
     if (const int pass = readSlots(); pass != 0) return stop(pass);
-    // Second pass: the live string records of Flug.str, sorted by key and matched to the entries
-    // later in one merge. Read before anything is mended, so that a file that cannot be read leaves
-    // every file as it was.
-    const TextScan scan = scanLiveTexts(m_strings, stringFile->size(), slotCount, progress);
+    // Second pass: the live string records of Flug.str, matched to the entries later. Read before anything is
+    // mended, so that a file that cannot be read leaves every file as it was.
+    TextScan scan = scanLiveTexts(m_strings, stringFile->size(), slotCount, progress);
     if (scan.stopped) return cancel();
     if (!scan.read) return unreadable();
-    const std::vector<std::uint64_t>& live = scan.live;
+    std::vector<std::uint64_t>& live = scan.live;
     if (!atOpening) {
         if (hinted && restoreDamagedKeys(hintEntries, slotKeys, [&] { return stringFile->bytes(); })) {
             if (const int pass = readSlots(); pass != 0) return stop(pass);
@@ -443,6 +447,16 @@ IndexRebuild::Outcome IndexRebuild::run(Progress& progress, const FlightIndex* o
     }
     // For one key the later record counts; earlier ones and those of no flight are left over.
     std::vector<LiveText> orphans;
+    // Every flight in its own slot from 0 on, with a start of its own, and each text in the place
+    // of its flight's slot: the text of each is known without the sort, and none is left over.
+    const bool pairedBySlot = plain && textsFollowSlots(live, slotKeys, entries.size());
+    if (pairedBySlot) {
+        for (IndexEntry& e : entries) e.StrPos = std::int32_t(live[e.RecNo] & 0xFFFFFFFF);
+        live.clear();
+    } else if (!std::is_sorted(live.begin(), live.end())) {
+        // Stable: for one key the records stay in file order.
+        radixSort(live, 32, 64);
+    }
     std::size_t li = 0;
     for (IndexEntry& e : entries) {
         const std::uint64_t key = e.key();
