@@ -78,21 +78,30 @@ TEST_P(TextFramerTest, FramesAsAPassInMemoryDoes) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
 
         const std::vector<Framed> expected = frameInMemory(bytes);
-        TextFramer framer(file, bytes.size());
+        // Record by record, and in one pass over all of them.
+        std::vector<Framed> byNext, byPass;
+        TextFramer one(file, bytes.size());
         qint64 pos = -1;
         StringRecord::Frame f;
-        std::size_t i = 0;
-        for (; framer.next(&pos, &f); ++i) {
-            ASSERT_LT(i, expected.size()) << "seed " << seed;
-            const Framed& e = expected[i];
-            ASSERT_EQ(pos, e.pos) << "record " << i << ", seed " << seed;
-            ASSERT_EQ(f.size, e.frame.size) << "record " << i << ", seed " << seed;
-            ASSERT_EQ(f.validTag, e.frame.validTag) << "record " << i << ", seed " << seed;
-            ASSERT_EQ(f.Date, e.frame.Date) << "record " << i << ", seed " << seed;
-            ASSERT_EQ(f.Atd, e.frame.Atd) << "record " << i << ", seed " << seed;
+        while (one.next(&pos, &f)) byNext.push_back({pos, f});
+        EXPECT_TRUE(one.ok()) << one.error().toStdString();
+        TextFramer all(file, bytes.size());
+        EXPECT_TRUE(all.forEach([&](qint64 at, const StringRecord::Frame& frame) {
+            byPass.push_back({at, frame});
+            return true;
+        })) << all.error().toStdString();
+        for (const std::vector<Framed>* got : {&byNext, &byPass}) {
+            ASSERT_EQ(got->size(), expected.size()) << "seed " << seed;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                const Framed& g = (*got)[i];
+                const Framed& e = expected[i];
+                ASSERT_EQ(g.pos, e.pos) << "record " << i << ", seed " << seed;
+                ASSERT_EQ(g.frame.size, e.frame.size) << "record " << i << ", seed " << seed;
+                ASSERT_EQ(g.frame.validTag, e.frame.validTag) << "record " << i << ", seed " << seed;
+                ASSERT_EQ(g.frame.Date, e.frame.Date) << "record " << i << ", seed " << seed;
+                ASSERT_EQ(g.frame.Atd, e.frame.Atd) << "record " << i << ", seed " << seed;
+            }
         }
-        EXPECT_TRUE(framer.ok()) << framer.error().toStdString();
-        EXPECT_EQ(i, expected.size()) << "seed " << seed;
         file.close();
     }
 }
@@ -127,6 +136,15 @@ TEST(TextFramer, ReadFailureEndsThePass) {
     while (framer.next(&pos, &f)) last = pos;
     EXPECT_FALSE(framer.ok());
     EXPECT_FALSE(framer.error().isEmpty());
+    EXPECT_LT(last, bytes.size());
+
+    TextFramer pass(file, bytes.size() + 1000);
+    last = -1;
+    EXPECT_FALSE(pass.forEach([&](qint64 at, const StringRecord::Frame&) {
+        last = at;
+        return true;
+    }));
+    EXPECT_FALSE(pass.error().isEmpty());
     EXPECT_LT(last, bytes.size());
 }
 

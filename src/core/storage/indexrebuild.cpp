@@ -100,21 +100,17 @@ TextScan scanLiveTexts(QFile& file, qint64 size, qsizetype slotCount, Progress& 
     TextScan scan;
     scan.live.reserve(std::size_t(slotCount + slotCount / 4));
     TextFramer framer(file, size);
-    qint64 pos = 0;
-    StringRecord::Frame r;
-    for (qint64 count = 0; framer.next(&pos, &r); ++count) {
+    qint64 count = 0;
+    scan.read = framer.forEach([&](qint64 pos, const StringRecord::Frame& r) {
         if (r.Date != 0)
             scan.live.push_back((std::uint64_t((std::uint32_t(r.Date) << 16) | r.Atd) << 32) |
                                 std::uint64_t(pos));
-        if (count % kPollEvery == 0) {
-            progress.setValue(slotCount + std::min<qint64>(slotCount, count));
-            if (progress.cancelRequested()) {
-                scan.stopped = true;
-                return scan;
-            }
+        if (count++ % kPollEvery == 0) {
+            progress.setValue(slotCount + std::min<qint64>(slotCount, count - 1));
+            scan.stopped = progress.cancelRequested();
         }
-    }
-    if (!framer.ok()) scan.read = false;
+        return !scan.stopped;
+    });
     return scan;
 }
 
@@ -228,16 +224,19 @@ IndexRebuild::Outcome IndexRebuild::run(Progress& progress, const FlightIndex* o
         BlockReader reader(m_data, Logbook::kFirstSlotPos,
                            Logbook::kFirstSlotPos + slotCount * kFlightRecordSize);
         bool cancelled = false;
-        const bool read = reader.forEachRecord(kFlightRecordSize, [&](const char* p, qint64 s) {
-            const std::uint32_t key = slotkey::of(p);
-            slotKeys[std::size_t(s)] = key;
-            if ((key >> 16) != 0) occupied.push_back((std::uint64_t(key) << 16) | std::uint64_t(s));
-            if (s % kPollEvery == 0) {
-                progress.setValue(s);
+        const bool read =
+            reader.forEachRun(kFlightRecordSize, [&](const char* p, qsizetype count, qint64 first) {
+                progress.setValue(first);
                 cancelled = progress.cancelRequested();
-            }
-            return !cancelled;
-        });
+                if (cancelled) return false;
+                for (qsizetype i = 0; i < count; ++i, p += kFlightRecordSize) {
+                    const std::uint32_t key = slotkey::of(p);
+                    const auto s = std::size_t(first + i);
+                    slotKeys[s] = key;
+                    if ((key >> 16) != 0) occupied.push_back((std::uint64_t(key) << 16) | s);
+                }
+                return true;
+            });
         if (!read || cancelled) return !read ? 1 : 2;
         // By key; slots were pushed in order. A logbook kept in order needs no sort at all, nor does
         // one whose index file names every occupied slot with its key.

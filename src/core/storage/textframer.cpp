@@ -41,21 +41,6 @@ void maskZeros(const char* bytes, qsizetype size, std::uint64_t* masks) {
     }
 }
 
-// The place of the first 0 byte at or after from among the held bytes whose masks maskZeros made
-// (followed by one clear word), or -1. The 64 places from from on are looked at in one step: a
-// text crossing into the next word costs no branch the processor fails to foresee.
-inline qsizetype zeroFrom(const std::uint64_t* masks, qsizetype held, qsizetype from) {
-    if (from >= held) return -1;
-    const qsizetype w = from / 64;
-    const int shift = int(from % 64);
-    // (x << 1) << (63 - shift) is x << (64 - shift), and 0 for a shift of 0.
-    if (const std::uint64_t m = masks[w] >> shift | (masks[w + 1] << 1) << (63 - shift); m != 0)
-        return from + std::countr_zero(m);
-    for (qsizetype v = w + 1, words = (held + 63) / 64; v < words; ++v)
-        if (masks[v] != 0) return v * 64 + std::countr_zero(masks[v]);
-    return -1;
-}
-
 }  // namespace
 
 bool TextFramer::refill() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "storage/bytes.h"
 #include "storage/stringrecord.h"
 
 #include <QFile>
 #include <QString>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace velmarsk {
@@ -21,12 +24,56 @@ public:
     // The next record and its file position; false at the end and when a read failed (ok() then
     // false, error() says why).
     bool next(qint64* pos, StringRecord::Frame* frame);
+    // Calls visit(pos, frame) for each record from here on, as next() gives them, until visit
+    // returns false. False when a read failed. The records of a block are framed in a loop that
+    // keeps its place in registers, which a call per record would store and load again.
+    template <typename Visit>
+    bool forEach(Visit&& visit) {
+        qint64 pos = 0;
+        StringRecord::Frame frame;
+        for (;;) {
+            const char* b = m_buffer.data();
+            const std::uint64_t* masks = m_zeroMasks.data();
+            const qsizetype held = m_held;
+            qsizetype at = m_at;
+            frame.validTag = true;
+            while (at + StringRecord::kHeaderSize <= held &&
+                   std::memcmp(b + at, StringRecord::kTag, 5) == 0) {
+                const qsizetype routingEnd = zeroFrom(masks, held, at + StringRecord::kHeaderSize);
+                const qsizetype commentEnd = routingEnd < 0 ? -1 : zeroFrom(masks, held, routingEnd + 1);
+                if (commentEnd < 0) break;
+                frame.Date = bytes::u16(b + at + StringRecord::kDateOffset);
+                frame.Atd = bytes::u16(b + at + StringRecord::kAtdOffset);
+                frame.size = commentEnd + 1 - at;
+                m_at = at = commentEnd + 1;
+                if (!visit(m_base + at - frame.size, frame)) return true;
+            }
+            // Any other record, and one that may go on behind the block.
+            if (!next(&pos, &frame)) return ok();
+            if (!visit(pos, frame)) return true;
+        }
+    }
     bool ok() const { return m_error.isEmpty(); }
     const QString& error() const { return m_error; }
 
 private:
     // Moves what is left of the buffer to its front and reads behind it; false when a read failed.
     bool refill();
+
+    // The place of the first 0 byte at or after from among the held bytes whose masks refill made
+    // (followed by one clear word), or -1. The 64 places from from on are looked at in one step: a
+    // text crossing into the next word costs no branch the processor fails to foresee.
+    static qsizetype zeroFrom(const std::uint64_t* masks, qsizetype held, qsizetype from) {
+        if (from >= held) return -1;
+        const qsizetype w = from / 64;
+        const int shift = int(from % 64);
+        // (x << 1) << (63 - shift) is x << (64 - shift), and 0 for a shift of 0.
+        if (const std::uint64_t m = masks[w] >> shift | (masks[w + 1] << 1) << (63 - shift); m != 0)
+            return from + std::countr_zero(m);
+        for (qsizetype v = w + 1, words = (held + 63) / 64; v < words; ++v)
+            if (masks[v] != 0) return v * 64 + std::countr_zero(masks[v]);
+        return -1;
+    }
 
     QFile& m_file;
     qint64 m_size;
