@@ -103,5 +103,36 @@ TEST(FlightIndex, ReadsBothFileLayoutsAndWritesTheCurrentOne) {
     EXPECT_EQ(back.parse(huge), FlightIndex::ParseResult::ReadError);
 }
 
+// A file that differs from what the index would write in any byte is written again.
+TEST(FlightIndex, KnowsAFileHoldingExactlyItsOwnLayout) {
+    FlightIndex idx;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_GT(idx.InsertIndexEntry(IndexEntry{std::uint16_t(500 + i), 600, std::uint16_t(i), 70 * i}), 0);
+    const QByteArray current = idx.serialize();
+    EXPECT_TRUE(idx.isSerializedIn(current));
+    EXPECT_FALSE(FlightIndex().isSerializedIn(current));
+    for (qsizetype at = 0; at < current.size(); ++at) {
+        QByteArray changed = current;
+        changed[at] = char(changed[at] ^ 0x20);
+        EXPECT_FALSE(idx.isSerializedIn(changed)) << "byte " << at;
+    }
+    EXPECT_FALSE(idx.isSerializedIn(current + '\0'));
+    EXPECT_FALSE(idx.isSerializedIn(current.left(current.size() - 10)));
+    // The same entries in the old layout.
+    QByteArray old;
+    bytes::append32(old, 3);
+    for (int i = 0; i < 3; ++i) {
+        bytes::append16(old, std::uint16_t(500 + i));
+        bytes::append16(old, 600);
+        bytes::append16(old, std::uint16_t(i));
+        bytes::append16(old, 0);
+        bytes::append32(old, 70 * i);
+    }
+    FlightIndex fromOld;
+    ASSERT_EQ(fromOld.parse(old), FlightIndex::ParseResult::Ok);
+    EXPECT_EQ(fromOld.entries(), idx.entries());
+    EXPECT_FALSE(idx.isSerializedIn(old));
+}
+
 }  // namespace
 }  // namespace velmarsk

@@ -11,6 +11,12 @@ namespace {
 
 constexpr std::size_t kBlockSplit = 2048;  // a block that grows beyond this is halved
 
+// The header of the layout serialize() writes.
+const QByteArray& currentHeader() {
+    static const QByteArray header = fileheader::make(QStringLiteral("1,10"));
+    return header;
+}
+
 }  // namespace
 
 void FlightIndex::refreshStarts() const {
@@ -179,7 +185,7 @@ void FlightIndex::appendUnsorted(const IndexEntry& e) {
 }
 
 QByteArray FlightIndex::serialize() const {
-    QByteArray out = fileheader::make(QStringLiteral("1,10"));
+    QByteArray out = currentHeader();
     const qsizetype start = out.size();
     out.resize(start + 4 + 10 * qsizetype(m_count));
     char* p = out.data() + start;
@@ -197,30 +203,55 @@ QByteArray FlightIndex::serialize() const {
     return out;
 }
 
+FlightIndex::FileEntries::FileEntries(const QByteArray& file) {
+    const fileheader::Header header = fileheader::read(file);
+    if (header.version != 0 && header.version != 110) {
+        m_result = ParseResult::UnknownVersion;
+        return;
+    }
+    const qsizetype start = header.version == 0 ? 0 : fileheader::kSize;
+    m_stride = header.version == 0 ? 12 : 10;
+    if (file.size() < start + 4) return;
+    const std::int32_t count = bytes::i32(file.constData() + start);
+    if (count < 0 || count > kMaxFlights || file.size() < start + 4 + m_stride * qsizetype(count)) return;
+    m_first = file.constData() + start + 4;
+    m_count = count;
+    m_result = ParseResult::Ok;
+}
+
+std::vector<IndexEntry> FlightIndex::FileEntries::toVector() const {
+    std::vector<IndexEntry> all(static_cast<std::size_t>(m_count));
+    for (qsizetype i = 0; i < m_count; ++i) all[std::size_t(i)] = (*this)[i];
+    return all;
+}
+
 FlightIndex::ParseResult FlightIndex::parse(const QByteArray& file) {
     ClearIndex();
-    const fileheader::Header header = fileheader::read(file);
-    if (header.version != 0 && header.version != 110) return ParseResult::UnknownVersion;
-    const qsizetype start = header.version == 0 ? 0 : fileheader::kSize;
-    const qsizetype entrySize = header.version == 0 ? 12 : 10;
-    if (file.size() < start + 4) return ParseResult::ReadError;
-    const std::int32_t count = bytes::i32(file.constData() + start);
-    if (count < 0 || count > kMaxFlights || file.size() < start + 4 + entrySize * qsizetype(count))
-        return ParseResult::ReadError;
-    const char* p = file.constData() + start + 4;
+    const FileEntries entries(file);
+    if (entries.result() != ParseResult::Ok) return entries.result();
     const std::size_t blockSize = kBlockSplit / 2;
-    for (std::int32_t i = 0; i < count; ++i, p += entrySize) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
         if (m_blocks.empty() || m_blocks.back().size() >= blockSize) {
             m_blocks.emplace_back();
-            m_blocks.back().reserve(std::min(blockSize, std::size_t(count - i)));
+            m_blocks.back().reserve(std::min(blockSize, std::size_t(entries.size() - i)));
         }
-        // The old layout has two unused bytes between RecNo and StrPos.
-        m_blocks.back().push_back(
-            IndexEntry{bytes::u16(p), bytes::u16(p + 2), bytes::u16(p + 4), bytes::i32(p + entrySize - 4)});
+        m_blocks.back().push_back(entries[i]);
     }
-    m_count = count;
+    m_count = int(entries.size());
     m_startsValid = false;
     return ParseResult::Ok;
+}
+
+bool FlightIndex::isSerializedIn(const QByteArray& file) const {
+    const QByteArray& header = currentHeader();
+    if (file.size() != header.size() + 4 + 10 * qsizetype(m_count) || !file.startsWith(header)) return false;
+    const FileEntries inFile(file);
+    if (inFile.result() != ParseResult::Ok || inFile.size() != m_count) return false;
+    qsizetype i = 0;
+    for (const auto& block : m_blocks)
+        for (const IndexEntry& e : block)
+            if (!(inFile[i++] == e)) return false;
+    return true;
 }
 
 }  // namespace velmarsk

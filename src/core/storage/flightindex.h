@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/bytes.h"
 #include "storage/flightrecord.h"
 
 #include <QByteArray>
@@ -50,11 +51,36 @@ public:
 
     // Flug.idx in the current layout ("1,10").
     QByteArray serialize() const;
+    // Whether file is what serialize() gives, byte for byte: it need not be written again.
+    bool isSerializedIn(const QByteArray& file) const;
 
     enum class ParseResult { Ok, UnknownVersion, ReadError };
     // Replaces the content with the entries of an index file (current or header-less old layout),
     // taken in file order. On failure the index is left empty.
     ParseResult parse(const QByteArray& file);
+
+    // The entries of an index file as parse() reads them, looked at in place: for a pass that
+    // needs each once and no index made of them. The file must outlive the view.
+    class FileEntries {
+    public:
+        explicit FileEntries(const QByteArray& file);
+        ParseResult result() const { return m_result; }
+        // 0 unless result() is Ok.
+        qsizetype size() const { return m_count; }
+        IndexEntry operator[](qsizetype i) const {
+            const char* p = m_first + i * m_stride;
+            // The old layout has two unused bytes between RecNo and StrPos.
+            return IndexEntry{bytes::u16(p), bytes::u16(p + 2), bytes::u16(p + 4),
+                              bytes::i32(p + m_stride - 4)};
+        }
+        std::vector<IndexEntry> toVector() const;
+
+    private:
+        ParseResult m_result = ParseResult::ReadError;
+        const char* m_first = nullptr;
+        qsizetype m_count = 0;
+        qsizetype m_stride = 10;
+    };
 
 private:
     struct Place {

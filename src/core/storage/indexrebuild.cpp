@@ -63,13 +63,14 @@ void radixSort(std::vector<std::uint64_t>& values, int from, int to) {
     }
 }
 
-// When the entries of an index file (in key order) name every occupied slot of slotKeys with its
-// key, occupied (key << 16 | slot, one per occupied slot) is put into their order: true.
-bool takeOrderOf(const std::vector<IndexEntry>& entries, const std::vector<std::uint32_t>& slotKeys,
-                 std::vector<std::uint64_t>& occupied) {
-    if (entries.size() != occupied.size()) return false;
+// Whether the entries of an index file name every occupied slot of slotKeys with its key, in key
+// order: then no slot disagrees with them, and their order is the order of the slots' keys.
+bool namesEverySlot(const FlightIndex::FileEntries& entries, const std::vector<std::uint32_t>& slotKeys,
+                    std::size_t occupiedCount) {
+    if (std::size_t(entries.size()) != occupiedCount) return false;
     std::uint32_t previous = 0;
-    for (const IndexEntry& e : entries) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const IndexEntry e = entries[i];
         const std::uint32_t key = e.key();
         // Ascending keys, each its slot's: the entries name as many distinct occupied slots as
         // there are.
@@ -77,8 +78,6 @@ bool takeOrderOf(const std::vector<IndexEntry>& entries, const std::vector<std::
             return false;
         previous = key;
     }
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        occupied[i] = (std::uint64_t(entries[i].key()) << 16) | entries[i].RecNo;
     return true;
 }
 
@@ -200,17 +199,15 @@ IndexRebuild::Outcome IndexRebuild::run(Progress& progress, const FlightIndex* o
     // The user's repair reads the index file as it was: where its entry and a flight's texts agree
     // against the flight's slot, or slot and entry against the texts' key, those two win. When
     // nothing needs mending, the new index is the file's content and is not written again.
-    FlightIndex hint;
-    std::vector<IndexEntry> hintEntries;
-    bool hinted = false;
+    // The file is looked at in place: a sound logbook needs it for one pass and a comparison.
     QByteArray& indexFile = m_indexFile;
-    if (!atOpening && readWholeFile(m_folder.filePath(Logbook::kIndexFile), &indexFile) &&
-        hint.parse(indexFile) == FlightIndex::ParseResult::Ok) {
-        hinted = true;
-        hintEntries = hint.entries();
-    } else {
+    if (atOpening || !readWholeFile(m_folder.filePath(Logbook::kIndexFile), &indexFile) ||
+        FlightIndex::FileEntries(indexFile).result() != FlightIndex::ParseResult::Ok)
         indexFile.clear();
-    }
+    const FlightIndex::FileEntries hint(indexFile);
+    const bool hinted = hint.result() == FlightIndex::ParseResult::Ok;
+    // The index file names every occupied slot with its key: no slot needs its key back.
+    bool hintFits = false;
 
     std::vector<std::uint64_t> occupied;
     std::vector<std::uint32_t> slotKeys;
@@ -240,9 +237,16 @@ IndexRebuild::Outcome IndexRebuild::run(Progress& progress, const FlightIndex* o
         if (!read || cancelled) return !read ? 1 : 2;
         // By key; slots were pushed in order. A logbook kept in order needs no sort at all, nor does
         // one whose index file names every occupied slot with its key.
-        if (!std::is_sorted(occupied.begin(), occupied.end()) &&
-            !takeOrderOf(hintEntries, slotKeys, occupied))
+        hintFits = namesEverySlot(hint, slotKeys, occupied.size());
+        if (std::is_sorted(occupied.begin(), occupied.end())) return 0;
+        if (!hintFits) {
             radixSort(occupied, 16, 48);
+            return 0;
+        }
+        for (std::size_t i = 0; i < occupied.size(); ++i) {
+            const IndexEntry e = hint[qsizetype(i)];
+            occupied[i] = (std::uint64_t(e.key()) << 16) | e.RecNo;
+        }
         return 0;
     };
     // The outcome that ends the rebuild when a pass did not get through.
@@ -265,7 +269,8 @@ IndexRebuild::Outcome IndexRebuild::run(Progress& progress, const FlightIndex* o
     if (!scan.read) return unreadable();
     std::vector<std::uint64_t>& live = scan.live;
     if (!atOpening) {
-        if (hinted && restoreDamagedKeys(hintEntries, slotKeys, [&] { return stringFile->bytes(); })) {
+        if (hinted && !hintFits &&
+            restoreDamagedKeys(hint.toVector(), slotKeys, [&] { return stringFile->bytes(); })) {
             if (const int pass = readSlots(); pass != 0) return stop(pass);
             if (!mapFiles()) return unreadable();
         }
@@ -483,7 +488,6 @@ IndexRebuild::Outcome IndexRebuild::run(Progress& progress, const FlightIndex* o
     }
     // The texts the index file names for each slot, for flights no live record of their key fits;
     // made at the first such flight, as are the records taken: a sound logbook has none.
-    const FlightIndex* named = atOpening ? onDisk : (hinted ? &hint : nullptr);
     std::vector<const IndexEntry*> namedBySlot;
     std::vector<IndexEntry> namedEntries;
     std::vector<std::int32_t> taken;
@@ -493,11 +497,12 @@ IndexRebuild::Outcome IndexRebuild::run(Progress& progress, const FlightIndex* o
         if (e.StrPos >= 0) continue;
         if (namedBySlot.empty()) {
             namedBySlot.assign(std::size_t(std::max<qsizetype>(slotCount, 1)), nullptr);
-            if (named) {
-                namedEntries = named->entries();
-                for (const IndexEntry& x : namedEntries)
-                    if (x.RecNo < slotCount) namedBySlot[x.RecNo] = &x;
-            }
+            if (atOpening && onDisk)
+                namedEntries = onDisk->entries();
+            else if (!atOpening)
+                namedEntries = hint.toVector();
+            for (const IndexEntry& x : namedEntries)
+                if (x.RecNo < slotCount) namedBySlot[x.RecNo] = &x;
             for (const IndexEntry& t : entries)
                 if (t.StrPos >= 0) taken.push_back(t.StrPos);
             std::sort(taken.begin(), taken.end());

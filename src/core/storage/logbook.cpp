@@ -1039,8 +1039,8 @@ bool Logbook::SaveIndex(const QByteArray* onDisk) {
     if (m_holdIndexFile) return true;
     // The index is checked against Flug.dat at every opening and rebuilt from it when it is out of
     // step, so it is replaced whole but without waiting for the disk.
-    const QByteArray content = m_index.serialize();
-    if ((!onDisk || content != *onDisk) && !saveWhole(kIndexFile, content, true)) return false;
+    if ((!onDisk || !m_index.isSerializedIn(*onDisk)) && !saveWhole(kIndexFile, m_index.serialize(), true))
+        return false;
     m_indexSaved = true;
     return true;
 }
