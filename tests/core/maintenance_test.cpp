@@ -296,7 +296,7 @@ TEST_F(MaintenanceTest, RebuildKeepsTwoFlightsWithOneStartAtTheDaysLastValue) {
 TEST_F(MaintenanceTest, RebuildReadsFilesLargerThanItsBlocks) {
     openNew();
     FlightBook service(*book, *settings);
-    ASSERT_EQ(FlightGenerator(4, 6000).addTo(service, 6000), 6000);
+    ASSERT_EQ(FlightGenerator(4, 12000).addTo(service, 12000), 12000);
     const QString longComment(int(BlockReader::kBlockSize) + 5000, QLatin1Char('x'));
     const int at = service.AddFlight(flight(day(1), 600), texts(QStringLiteral("EDXW - EDHL"), longComment));
     ASSERT_GT(at, 0);

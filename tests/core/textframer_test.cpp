@@ -1,4 +1,5 @@
 #include "storage/textframer.h"
+#include "storage/blockreader.h"
 #include "storage/stringrecord.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ QByteArray makeFile(const Shape& shape, unsigned seed) {
 
 class TextFramerTest : public ::testing::TestWithParam<Shape> {};
 
-// Blocks of 256 KiB: several thousand records cross block edges at every place of a record.
+// Several thousand records cross block edges at every place of a record.
 TEST_P(TextFramerTest, FramesAsAPassInMemoryDoes) {
     const Shape shape = GetParam();
     QTemporaryDir dir;
@@ -108,7 +109,8 @@ TEST_P(TextFramerTest, FramesAsAPassInMemoryDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Files, TextFramerTest,
                          ::testing::Values(Shape{"empty", 0, 0, 0, 0}, Shape{"sound", 20000, 0, 0, 0},
-                                           Shape{"text longer than two blocks", 3000, 600 * 1024, 0, 0},
+                                           Shape{"text longer than two blocks", 3000,
+                                                 int(2 * BlockReader::kBlockSize) + 50000, 0, 0},
                                            Shape{"damaged bytes between records", 20000, 0, 7, 0},
                                            Shape{"ends inside a text", 5000, 0, 0, 3},
                                            Shape{"cut in the middle of a record", 5000, 0, 0, 150}),

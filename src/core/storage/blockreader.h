@@ -12,7 +12,7 @@ namespace velmarsk {
 // mapped pages can reach them, waiting on memory at each page.
 class BlockReader {
 public:
-    static constexpr qsizetype kBlockSize = 256 * 1024;
+    static constexpr qsizetype kBlockSize = 512 * 1024;
 
     // The bytes of file from begin to end.
     BlockReader(QFile& file, qint64 begin, qint64 end) : m_file(file), m_begin(begin), m_end(end) {}

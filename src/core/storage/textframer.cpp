@@ -1,5 +1,6 @@
 #include "storage/textframer.h"
 
+#include "storage/blockreader.h"
 #include "storage/bytes.h"
 #include "storage/messages.h"
 #include "storage/savefile.h"
@@ -14,8 +15,6 @@
 
 namespace velmarsk {
 namespace {
-
-constexpr qsizetype kBlockSize = 256 * 1024;
 
 // Sets bit k of masks[i / 64] where bytes[i] is 0 (i = 64 * (i / 64) + k), for the (size + 63) / 64
 // words of bytes[0, size); bits past size stay clear. A fixed amount of work per 64 bytes, however
@@ -50,7 +49,7 @@ bool TextFramer::refill() {
     m_held = left;
     m_at = 0;
     // Only a record longer than a block makes the buffer grow.
-    const qsizetype capacity = std::max(kBlockSize, 2 * m_held);
+    const qsizetype capacity = std::max(BlockReader::kBlockSize, 2 * m_held);
     if (qsizetype(m_buffer.size()) < capacity) m_buffer.resize(std::size_t(capacity));
     const auto n = qsizetype(std::min<qint64>(capacity - m_held, m_size - (m_base + m_held)));
     if (n > 0 && !readExactly(m_file, m_base + m_held, m_buffer.data() + m_held, n, &m_error)) {
