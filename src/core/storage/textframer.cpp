@@ -59,14 +59,31 @@ bool TextFramer::refill() {
     m_held += n;
     const qsizetype words = (m_held + 63) / 64;
     if (qsizetype(m_zeroMasks.size()) < words + 1) m_zeroMasks.resize(std::size_t(words + 1));
-    maskZeros(m_buffer.data(), m_held, m_zeroMasks.data());
-    m_zeroMasks[std::size_t(words)] = 0;
+    m_marked = 0;
+    m_zeroMasks[0] = 0;
+    m_unfinished = -1;
     return true;
+}
+
+void TextFramer::markUpTo(qsizetype words) {
+    if (words <= m_marked) return;
+    maskZeros(m_buffer.data() + 64 * m_marked, std::min(m_held, 64 * words) - 64 * m_marked,
+              m_zeroMasks.data() + m_marked);
+    m_marked = words;
+    m_zeroMasks[std::size_t(words)] = 0;
+}
+
+void TextFramer::markAhead(qsizetype at) {
+    constexpr qsizetype kStep = 64;  // words: 4 KiB of the block
+    const qsizetype words = (m_held + 63) / 64;
+    markUpTo(at == m_unfinished ? words : std::min(words, m_marked + kStep));
+    m_unfinished = at;
 }
 
 bool TextFramer::next(qint64* pos, StringRecord::Frame* frame) {
     for (;;) {
         if (!ok() || m_base + m_at >= m_size) return false;
+        markUpTo((m_held + 63) / 64);
         const char* b = m_buffer.data();
         const qsizetype at = m_at;
         // Nearly every record: the tag and its 0 byte, the key, two texts each ended by a 0 byte,
