@@ -25,9 +25,13 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -94,24 +98,80 @@ struct TextScan {
     bool stopped = false;
 };
 
-// slotCount: the number of slots, which the progress counts on from.
-TextScan scanLiveTexts(QFile& file, qint64 size, qsizetype slotCount, Progress& progress) {
+// goOn(records framed so far) is asked now and then whether to go on.
+template <typename GoOn>
+TextScan scanLiveTexts(QFile& file, qint64 size, qsizetype expected, GoOn&& goOn) {
     TextScan scan;
-    scan.live.reserve(std::size_t(slotCount + slotCount / 4));
+    scan.live.reserve(std::size_t(expected + expected / 4));
     TextFramer framer(file, size);
     qint64 count = 0;
     scan.read = framer.forEach([&](qint64 pos, const StringRecord::Frame& r) {
         if (r.Date != 0)
             scan.live.push_back((std::uint64_t((std::uint32_t(r.Date) << 16) | r.Atd) << 32) |
                                 std::uint64_t(pos));
-        if (count++ % kPollEvery == 0) {
-            progress.setValue(slotCount + std::min<qint64>(slotCount, count - 1));
-            scan.stopped = progress.cancelRequested();
-        }
+        if (count++ % kPollEvery == 0) scan.stopped = !goOn(count - 1);
         return !scan.stopped;
     });
     return scan;
 }
+
+// The text scan on a thread of its own, started before the slots are read: the two passes share
+// nothing until the merge and each waits mostly on memory, so together they take little more
+// than the longer one. Only the thread that made it shows progress; where no thread can be
+// started the scan runs when its result is asked for.
+class TextScanAside {
+public:
+    // file is touched by no one else until result() or the end of this object.
+    TextScanAside(QFile& file, qint64 size, qsizetype slotCount)
+        : m_file(file), m_size(size), m_slotCount(slotCount) {
+        try {
+            m_result = std::async(std::launch::async, [this] {
+                return scanLiveTexts(m_file, m_size, m_slotCount, [this](qint64 count) {
+                    m_count.store(count, std::memory_order_relaxed);
+                    return !m_stop.load(std::memory_order_relaxed);
+                });
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~TextScanAside() {
+        m_stop = true;
+        if (m_result.valid()) m_result.wait();
+    }
+    TextScanAside(const TextScanAside&) = delete;
+    TextScanAside& operator=(const TextScanAside&) = delete;
+
+    // The scan, its progress counted on from the slots'; stopped when the user cancels.
+    TextScan result(Progress& progress) {
+        auto show = [&](qint64 count) {
+            progress.setValue(m_slotCount + std::min<qint64>(m_slotCount, count));
+            return !progress.cancelRequested();
+        };
+        if (!m_result.valid()) return scanLiveTexts(m_file, m_size, m_slotCount, show);
+        using namespace std::chrono_literals;
+        while (m_result.wait_for(20ms) != std::future_status::ready) {
+            if (!show(m_count.load(std::memory_order_relaxed))) {
+                m_stop = true;
+                m_result.wait();
+                TextScan stopped;
+                stopped.stopped = true;
+                return stopped;
+            }
+        }
+        TextScan scan = m_result.get();
+        // Shown whole and asked once more, so that a cancel counts however fast the scan was.
+        if (!scan.stopped && !show(m_slotCount)) scan.stopped = true;
+        return scan;
+    }
+
+private:
+    QFile& m_file;
+    const qint64 m_size;
+    const qsizetype m_slotCount;
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_count{0};
+    std::future<TextScan> m_result;
+};
 
 // Whether the live texts (in file order) are those of the flights in slots 0 to n-1, in that order,
 // one each: flights added and never changed write their texts in the order of their slots.
@@ -261,10 +321,12 @@ IndexRebuild::Outcome IndexRebuild::run(Progress& progress, const FlightIndex* o
     };
     if (!mapFiles()) return unreadable();
 
+    std::optional<TextScanAside> textScan(std::in_place, m_strings, stringFile->size(), slotCount);
     if (const int pass = readSlots(); pass != 0) return stop(pass);
     // Second pass: the live string records of Flug.str, matched to the entries later. Read before anything is
     // mended, so that a file that cannot be read leaves every file as it was.
-    TextScan scan = scanLiveTexts(m_strings, stringFile->size(), slotCount, progress);
+    TextScan scan = textScan->result(progress);
+    textScan.reset();
     if (scan.stopped) return cancel();
     if (!scan.read) return unreadable();
     std::vector<std::uint64_t>& live = scan.live;
