@@ -25,11 +25,17 @@ public:
     // order, until visit returns false. False when a read failed (error() says why).
     template <typename Visit>
     bool forEachRecord(qsizetype recordSize, Visit&& visit) {
-        return forEachRun(recordSize, [&](const char* record, qsizetype count, qint64 index) {
-            for (qsizetype i = 0; i < count; ++i, ++index, record += recordSize)
-                if (!visit(record, index)) return false;
-            return true;
-        });
+        qint64 index = 0;
+        for (qint64 at = m_begin; at + recordSize <= m_end;) {
+            const QByteArrayView block = from(at, recordSize);
+            if (block.isEmpty()) return false;
+            const qsizetype n = block.size() / recordSize;
+            const char* record = block.data();
+            for (qsizetype i = 0; i < n; ++i, ++index, record += recordSize)
+                if (!visit(record, index)) return true;
+            at += n * recordSize;
+        }
+        return true;
     }
     // The same records a block at a time: visit(first, count, indexOfFirst) for the whole records
     // read in one go, for a pass whose work per record is so small that a call per record shows.
