@@ -21,24 +21,10 @@ public:
     // up to the end of what is read: valid until the next call. Empty, and ok() false, once a
     // read fails; empty at the end.
     QByteArrayView from(qint64 at, qsizetype need = 1);
-    // Calls visit(bytes, index) for each whole record of recordSize bytes from begin() on, in file
-    // order, until visit returns false. False when a read failed (error() says why).
-    template <typename Visit>
-    bool forEachRecord(qsizetype recordSize, Visit&& visit) {
-        qint64 index = 0;
-        for (qint64 at = m_begin; at + recordSize <= m_end;) {
-            const QByteArrayView block = from(at, recordSize);
-            if (block.isEmpty()) return false;
-            const qsizetype n = block.size() / recordSize;
-            const char* record = block.data();
-            for (qsizetype i = 0; i < n; ++i, ++index, record += recordSize)
-                if (!visit(record, index)) return true;
-            at += n * recordSize;
-        }
-        return true;
-    }
-    // The same records a block at a time: visit(first, count, indexOfFirst) for the whole records
-    // read in one go, for a pass whose work per record is so small that a call per record shows.
+    // Calls visit(first, count, indexOfFirst) for the whole records of recordSize bytes from
+    // begin() on that one read brought in, in file order, until visit returns false; the caller
+    // loops over a block's records itself, where its work per record stays inline. False when a
+    // read failed (error() says why).
     template <typename Visit>
     bool forEachRun(qsizetype recordSize, Visit&& visit) {
         qint64 index = 0;

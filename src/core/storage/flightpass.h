@@ -70,9 +70,12 @@ public:
     template <typename Visit>
     void ForEachSlotDated(std::uint16_t from, std::uint16_t to, Visit&& visit) const {
         BlockReader reader = slotReader();
-        const bool read = reader.forEachRecord(kFlightRecordSize, [&](const char* slot, qint64) {
-            const auto date = std::uint16_t(std::uint8_t(slot[0]) | std::uint8_t(slot[1]) << 8);
-            if (date >= from && date <= to) visit(slot);
+        const bool read = reader.forEachRun(kFlightRecordSize, [&](const char* slot, qsizetype count,
+                                                                   qint64) {
+            for (const char* end = slot + count * kFlightRecordSize; slot != end; slot += kFlightRecordSize) {
+                const auto date = std::uint16_t(std::uint8_t(slot[0]) | std::uint8_t(slot[1]) << 8);
+                if (date >= from && date <= to) visit(slot);
+            }
             return true;
         });
         if (!read) noteFailure(reader.error(), kDataFileName);
