@@ -15,6 +15,21 @@ FlightRecord at(std::uint16_t date, std::uint16_t atd) {
     return r;
 }
 
+// An index file of the old layout: no header, count, 12-byte entries with two unused bytes. Entry i
+// is dated 500 + i at 600 in slot i with its texts at i * textStep.
+QByteArray oldLayout(int entries, int textStep, std::uint16_t unused) {
+    QByteArray old;
+    bytes::append32(old, entries);
+    for (int i = 0; i < entries; ++i) {
+        bytes::append16(old, std::uint16_t(500 + i));
+        bytes::append16(old, 600);
+        bytes::append16(old, std::uint16_t(i));
+        bytes::append16(old, unused);
+        bytes::append32(old, textStep * i);
+    }
+    return old;
+}
+
 TEST(FlightIndex, OrdersByDateThenDepartureAndRefusesSameStart) {
     FlightIndex idx;
     EXPECT_EQ(idx.InsertIndexEntry(at(100, 480), 0, 0), 1);
@@ -71,16 +86,7 @@ TEST(FlightIndex, MatchesAPlainSortedListUnderRandomOperations) {
 }
 
 TEST(FlightIndex, ReadsBothFileLayoutsAndWritesTheCurrentOne) {
-    // The old layout: no header, count, 12-byte entries with two unused bytes.
-    QByteArray old;
-    bytes::append32(old, 2);
-    for (int i = 0; i < 2; ++i) {
-        bytes::append16(old, std::uint16_t(500 + i));
-        bytes::append16(old, 600);
-        bytes::append16(old, std::uint16_t(i));
-        bytes::append16(old, 0xBEEF);
-        bytes::append32(old, 1000 * i);
-    }
+    const QByteArray old = oldLayout(2, 1000, 0xBEEF);
     FlightIndex idx;
     ASSERT_EQ(idx.parse(old), FlightIndex::ParseResult::Ok);
     ASSERT_EQ(idx.FlightCount(), 2);
@@ -119,15 +125,7 @@ TEST(FlightIndex, KnowsAFileHoldingExactlyItsOwnLayout) {
     EXPECT_FALSE(idx.isSerializedIn(current + '\0'));
     EXPECT_FALSE(idx.isSerializedIn(current.left(current.size() - 10)));
     // The same entries in the old layout.
-    QByteArray old;
-    bytes::append32(old, 3);
-    for (int i = 0; i < 3; ++i) {
-        bytes::append16(old, std::uint16_t(500 + i));
-        bytes::append16(old, 600);
-        bytes::append16(old, std::uint16_t(i));
-        bytes::append16(old, 0);
-        bytes::append32(old, 70 * i);
-    }
+    const QByteArray old = oldLayout(3, 70, 0);
     FlightIndex fromOld;
     ASSERT_EQ(fromOld.parse(old), FlightIndex::ParseResult::Ok);
     EXPECT_EQ(fromOld.entries(), idx.entries());
