@@ -3,10 +3,10 @@
 // no exact copy of a flight in two slots, no empty slot between flights, no two flights with the
 // same start, every flight with exactly one live string record.
 //
-// Both passes are sequential reads of the whole file; flights are ordered by a radix sort of their
-// keys (or taken in the order of an index file that fits them) and string records are matched to
-// flights by slot where they follow the slots, else in one merge, so the rebuild stays a small multiple of
-// the time it takes to read the two files.
+// Both passes are sequential reads of the whole file, the one over the texts on a second thread;
+// flights are ordered by a radix sort of their keys (or taken in the order of an index file that
+// fits them) and string records are matched to flights by slot where they follow the slots, else
+// in one merge, so the rebuild stays a small multiple of the time it takes to read the two files.
 #include "storage/indexrebuild.h"
 
 #include "dates/daynumber.h"
@@ -323,8 +323,8 @@ IndexRebuild::Outcome IndexRebuild::run(Progress& progress, const FlightIndex* o
 
     std::optional<TextScanAside> textScan(std::in_place, m_strings, stringFile->size(), slotCount);
     if (const int pass = readSlots(); pass != 0) return stop(pass);
-    // Second pass: the live string records of Flug.str, matched to the entries later. Read before anything is
-    // mended, so that a file that cannot be read leaves every file as it was.
+    // Second pass: the live string records of Flug.str, matched to the entries later. Read before
+    // anything is mended, so that a file that cannot be read leaves every file as it was.
     TextScan scan = textScan->result(progress);
     textScan.reset();
     if (scan.stopped) return cancel();
