@@ -60,7 +60,7 @@ harmless+=,fcntl,ioctl,fchmod,mmap,munmap,mprotect,mremap,madvise,brk,futex,getp
 harmless+=,getgid,getegid,getrandom,uname,sysinfo,prlimit64,sched_getaffinity,sched_yield,set_tid_address
 harmless+=,set_robust_list,rseq,arch_prctl,prctl,rt_sigaction,rt_sigprocmask,rt_sigreturn,sigaltstack
 harmless+=,clock_gettime,clock_nanosleep,nanosleep,poll,ppoll,eventfd2,pipe2,dup,dup2,dup3,statfs,fstatfs
-harmless+=,execve,exit,exit_group,kill,tgkill
+harmless+=,execve,exit,exit_group,kill,tgkill,clone,clone3
 
 flight_comment=Kill
 # shellcheck source=lib/testlogbook.sh
@@ -138,9 +138,11 @@ for s in "${scenarios[@]}"; do
   rm -rf "$work/run" && cp -a "$from" "$work/run"
   # shellcheck disable=SC2086
   strace -f -qq -y -o "$work/trace" "$cli" --datadir "$work/run" ${args[$s]} >/dev/null 2>&1
-  # strace counts calls per process and thread: the kill points are counted in one.
-  if [ "$(awk '{ print $1 }' "$work/trace" | sort -u | wc -l)" -ne 1 ]; then
-    echo "killtest.sh: $s runs in more than one thread; its kill points cannot be counted" >&2
+  # strace counts calls per process and thread: the kill points are counted in the one thread that
+  # makes every call changing the folder (another may read, as the index rebuild's text pass does).
+  if [ "$(awk -v names="^(${changing//,/|})\$" '{ p = index($2, "("); if (p && substr($2, 1, p - 1) ~ names) print $1 }' \
+    "$work/trace" | sort -u | wc -l)" -gt 1 ]; then
+    echo "killtest.sh: $s changes files from more than one thread; its kill points cannot be counted" >&2
     exit 2
   fi
   sed -nE 's/^[0-9]+ +([a-z0-9_]+)\(.*/\1/p' "$work/trace" >"$work/names"
